@@ -14,15 +14,6 @@ namespace c3ws::app::text {
 inline constexpr std::string_view notInGameFolder = "请将软件放到游戏根目录下运行";
 inline constexpr std::string_view notInGameFolderTitle = "文件位置错误";
 
-inline constexpr std::string_view refuse1024x600 =
-    "不是吧？你在耍我吗？这种分辨率你也有。。\r\n\r\n趁早把电脑淘汰了吧。这个分辨率我真的懒得写了！";
-inline constexpr std::string_view refuse1024x600Title = "你在耍我吗？";
-inline constexpr std::string_view replaced1024x600 = "不许再选这个分辨率了";
-
-inline constexpr std::string_view refuse1280x1024 =
-    "哦。SORRY。。。这个分辨率我还没来得急写。哈啊哈哈。\r\n\r\n不过你放心。就这几天就写";
-inline constexpr std::string_view replaced1280x1024 = "敬请期待";
-
 inline constexpr std::string_view choosePromptFirst = "请选择正确的分辨率再进行读取操作，谢谢";
 inline constexpr std::string_view pleaseWait = "系统生成代码需要30秒时间。确定后请稍等，并不是死机";
 inline constexpr std::string_view pleaseWaitTitle = "稍等一下";

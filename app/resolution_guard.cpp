@@ -1,36 +1,24 @@
-// Entries 1 and 5 are offered in the list but have no patch table. Picking one
-// is answered with its message; then the prompt is selected again and the entry
-// gets a text saying so. The message comes first, while the list still shows the
-// pick. Both tests read the selection afresh: after the first, it is 0.
+// The entries offered in the list without a patch table (those with a refusal in
+// their row). Picking one is answered with its message; then the prompt is
+// selected again and the entry gets its replacement text. The message comes
+// first, while the list still shows the pick. Each refused entry is tested in
+// list order, reading the selection afresh: after a refusal it is 0.
 #include "app/commands.h"
-#include "app/messages.h"
 #include "patch/resolution_item.h"
+#include "platform/services.h"
 
 namespace c3ws::app {
-namespace {
 
 using ui::Control;
 
-constexpr ResolutionItem item1024x600 = 1;
-constexpr ResolutionItem item1280x1024 = 5;
-
-void refuse(ResolutionItem item, std::string_view message,
-            std::optional<std::string_view> title, std::string_view replacement) {
-    ui::showMessage(message, title, ui::MessageStyle::plain);
-    ui::setSelection(Control::分辨率选择, promptItem);
-    ui::deleteItem(Control::分辨率选择, item);
-    ui::insertItem(Control::分辨率选择, item, replacement);
-}
-
-}  // namespace
-
 void guardResolutionChoice() {
-    if (ui::getSelection(Control::分辨率选择) == item1024x600) {
-        refuse(item1024x600, text::refuse1024x600, text::refuse1024x600Title,
-               text::replaced1024x600);
-    }
-    if (ui::getSelection(Control::分辨率选择) == item1280x1024) {
-        refuse(item1280x1024, text::refuse1280x1024, std::nullopt, text::replaced1280x1024);
+    for (ResolutionItem item = 0; item < resolutionItemCount; ++item) {
+        const std::optional<Refusal>& refusal = entryOf(item)->refusal;
+        if (!refusal || ui::getSelection(Control::分辨率选择) != item) continue;
+        ui::showMessage(refusal->message, refusal->title, ui::MessageStyle::plain);
+        ui::setSelection(Control::分辨率选择, promptItem);
+        ui::deleteItem(Control::分辨率选择, item);
+        ui::insertItem(Control::分辨率选择, item, refusal->replacement);
     }
 }
 

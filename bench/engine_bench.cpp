@@ -20,7 +20,7 @@ const c3ws::Bytes& standIn() {
 }
 
 void registerTableItems(benchmark::internal::Benchmark* b) {
-    for (const c3ws::ResolutionItem item : {2, 3, 4, 6, 7, 8, 9, 10}) b->Arg(item);
+    for (const c3ws::ResolutionItem item : c3ws::itemsWithTable()) b->Arg(item);
 }
 
 // What `c3widescreen-cli patch` spends between reading and writing.

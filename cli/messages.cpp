@@ -32,8 +32,7 @@ std::string quoted(std::string_view text) {
 template <typename Name>
 std::string entriesWithTable(Name name) {
     std::string out;
-    for (ResolutionItem item = 0; item < resolutionItemCount; ++item) {
-        if (patchTableFor(item).empty()) continue;
+    for (const ResolutionItem item : itemsWithTable()) {
         if (!out.empty()) out += "、";
         out += name(item);
     }

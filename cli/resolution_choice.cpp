@@ -9,7 +9,6 @@ namespace {
 struct Size {
     unsigned width = 0;
     unsigned height = 0;
-    bool operator==(const Size&) const = default;
 };
 
 // Digits only: no sign, no space, no leading "+" that from_chars would refuse anyway.
@@ -46,7 +45,12 @@ std::optional<ResolutionItem> itemFromResolution(std::string_view text) {
     const auto wanted = sizeFrom(text);
     if (!wanted) return std::nullopt;
     for (ResolutionItem item = 0; item < resolutionItemCount; ++item) {
-        if (sizeFrom(listText(item)) == wanted) return item;
+        const ResolutionEntry& entry = *entryOf(item);
+        if (entry.width <= 0) continue;  // the prompt
+        if (static_cast<unsigned>(entry.width) == wanted->width &&
+            static_cast<unsigned>(entry.height) == wanted->height) {
+            return item;
+        }
     }
     return std::nullopt;
 }

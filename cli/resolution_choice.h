@@ -1,6 +1,6 @@
 // Which list entry the user means: by its index ("--item 6") or by its
-// resolution ("--resolution 1366x768"). The resolution is matched on its two
-// numbers, so the letter x, X and the sign × of the list texts all do.
+// resolution ("--resolution 1366x768"). The resolution is matched on the entry's
+// width and height, so the letter x, X and the sign × of the list texts all do.
 #pragma once
 
 #include <optional>

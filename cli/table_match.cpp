@@ -41,8 +41,7 @@ std::vector<PlacedByte> finalBytes(ResolutionItem item, EngineHost& host) {
 
 std::vector<TableMatch> matchTables(std::span<const std::uint8_t> file, EngineHost& host) {
     std::vector<TableMatch> matches;
-    for (ResolutionItem item = 0; item < resolutionItemCount; ++item) {
-        if (patchTableFor(item).empty()) continue;
+    for (const ResolutionItem item : itemsWithTable()) {
         TableMatch match{item, requiredFileSize(item)};
         for (const PlacedByte& byte : finalBytes(item, host)) {
             ++match.total;

@@ -19,6 +19,11 @@ std::size_t farthestEnd(PatchTable table, EngineHost& host) {
 
 }  // namespace
 
+PatchTable patchTableFor(ResolutionItem item) {
+    const ResolutionEntry* entry = entryOf(item);
+    return entry != nullptr ? entry->table : PatchTable{};
+}
+
 std::size_t requiredFileSize(ResolutionItem item) {
     QuietHost quiet;
     return farthestEnd(patchTableFor(item), quiet);

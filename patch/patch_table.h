@@ -1,6 +1,6 @@
 // The byte patches that turn c3.exe into the build for one resolution, and their
-// application to an image. Eight entries of the list have a table (2, 3, 4 and
-// 6 to 10); the others have none and leave the image as rendered.
+// application to an image. An entry's table is in its row of the list
+// (resolution_entries.h); entries without one leave the image as rendered.
 //
 // A table is applied whole or not at all: when the file ends before the table's
 // farthest byte, nothing of it is written.

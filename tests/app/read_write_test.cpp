@@ -13,10 +13,12 @@ const std::string pleaseWait = "系统生成代码需要30秒时间。确定后�
 
 class ReadWrite : public GameFolder {
 protected:
-    // A user who selects the item, then does the rest. 1280×1024 can't be picked
-    // (the guard refuses it); only a screen of that size selects it.
+    // A user who selects the item, then does the rest. A refused entry such as
+    // 1280×1024 can't be picked; only a screen of its size selects it.
+    static bool onlyAScreenSelects(int item) { return entryOf(item)->refusal.has_value(); }
     Script selecting(int item, std::vector<scripted::Action> then) {
-        if (item == 5) return scriptFor(std::move(then), {1280, 1024, 32, 60});
+        const ResolutionEntry& entry = *entryOf(item);
+        if (onlyAScreenSelects(item)) return scriptFor(std::move(then), {entry.width, entry.height, 32, 60});
         then.insert(then.begin(), pick(item));
         return scriptFor(std::move(then));
     }
@@ -42,7 +44,9 @@ TEST_F(ReadWrite, PromptSelectedEndsTheProgramWithoutReading) {
 }
 
 TEST_F(ReadWrite, EveryEntryBuildsExactlyItsTable) {
-    for (const int item : {2, 3, 4, 5, 6, 7, 8, 9, 10}) {
+    for (ResolutionItem item = promptItem + 1; item < resolutionItemCount; ++item) {
+        // An entry that is refused and that no screen selects can't be read for.
+        if (onlyAScreenSelects(item) && entryOf(item)->preselect == ScreenRule::never) continue;
         SCOPED_TRACE(testing::Message() << "item " << item);
         const Record r = run(readThenWrite(item, "out.exe"));
         ASSERT_EQ(r.messages.size(), 1u);
@@ -87,13 +91,14 @@ TEST_F(ReadWrite, DefaultNamesFollowTheSelectionAtTheTimeOfWriting) {
     for (int item = 0; item < resolutionItemCount; ++item) {
         SCOPED_TRACE(testing::Message() << "item " << item);
         // Read with 1920×1080, then select the entry whose name is wanted, then Write.
-        Script script = item == 5 ? selecting(5, {click(Control::读入按钮), click(Control::写出按钮)})
-                                  : scriptFor({click(Control::读入按钮), pick(item),
-                                               click(Control::写出按钮)});
+        const bool byScreen = onlyAScreenSelects(item) && entryOf(item)->preselect != ScreenRule::never;
+        Script script = byScreen ? selecting(item, {click(Control::读入按钮), click(Control::写出按钮)})
+                                : scriptFor({click(Control::读入按钮), pick(item),
+                                             click(Control::写出按钮)});
         const Record r = run(script);
         ASSERT_EQ(r.saveDialogs.size(), 1u);
-        // After the guard has refused entry 1 the prompt is selected again.
-        const int selected = item == 1 ? 0 : item;
+        // After the guard has refused a pick the prompt is selected again.
+        const int selected = onlyAScreenSelects(item) && !byScreen ? promptItem : item;
         EXPECT_EQ(r.saveDialogs[0].initialName, defaultFileName(selected));
         EXPECT_EQ(r.saveDialogs[0].initialFolder, folder.path());
         EXPECT_EQ(r.saveDialogs[0].filter, "程序文件（*.exe）|*.exe");

@@ -44,7 +44,8 @@ TEST_F(Guard, RefusedEntriesAnswerTheirMessageThenResetTheSelectionAndText) {
 
 TEST_F(Guard, OtherPicksChangeNothingButTheSelection) {
     putGame();
-    for (const int item : {0, 2, 3, 4, 6, 7, 8, 9, 10}) {
+    for (ResolutionItem item = 0; item < resolutionItemCount; ++item) {
+        if (entryOf(item)->refusal) continue;
         const Record r = run(scriptFor({scripted::pick(item)}));
         EXPECT_TRUE(r.messages.empty()) << item;
         EXPECT_EQ(r.selection, item);

@@ -11,7 +11,7 @@ namespace {
 
 using fixtures::TemporaryFolder;
 
-constexpr ResolutionItem tableItems[] = {2, 3, 4, 6, 7, 8, 9, 10};
+const std::vector<ResolutionItem> tableItems = itemsWithTable();
 
 struct Report {
     std::map<ResolutionItem, std::string> states;  // by item, the state column
@@ -47,7 +47,7 @@ Report inspect(const Bytes& file) {
 
 TEST(InspectCommand, OriginalIsNoBuild) {
     const Report report = inspect(standIn());
-    EXPECT_EQ(report.states.size(), std::size(tableItems));
+    EXPECT_EQ(report.states.size(), tableItems.size());
     for (const auto& [item, state] : report.states) EXPECT_NE(state, "全部相符") << item;
     EXPECT_NE(report.verdict.find("不是"), std::string::npos) << report.verdict;
 }

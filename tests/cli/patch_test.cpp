@@ -13,7 +13,7 @@ namespace {
 
 using fixtures::TemporaryFolder;
 
-constexpr ResolutionItem tableItems[] = {2, 3, 4, 6, 7, 8, 9, 10};
+const std::vector<ResolutionItem> tableItems = itemsWithTable();
 
 // A success prints one line naming the file, and nothing else.
 void expectWritten(const CliRun& run, const std::string& outputName) {

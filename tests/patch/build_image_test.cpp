@@ -46,7 +46,7 @@ TEST(BuildHexImage, StopsAndGivesNoImageWhenTheHostSaysSo) {
 // same image from every table.
 TEST(BuildHexImage, HostsWithAndWithoutTurnsGetTheSameImage) {
     const Bytes file = fixtures::pseudoRandomBytes(requiredFileSize(9) + 3);
-    for (const ResolutionItem item : {0, 2, 3, 4, 6, 7, 8, 9, 10}) {
+    for (ResolutionItem item = 0; item < resolutionItemCount; ++item) {
         StoppingHost withTurns(1L << 40);
         QuietHost withoutTurns;
         EXPECT_EQ(buildHexImage(file, item, withTurns).image, buildHexImage(file, item, withoutTurns).image)

@@ -10,7 +10,7 @@
 namespace c3ws {
 namespace {
 
-constexpr ResolutionItem itemsWithTables[] = {2, 3, 4, 6, 7, 8, 9, 10};
+const std::vector<ResolutionItem> itemsWithTables = itemsWithTable();
 
 // Where each item's table leaves which byte, entry by entry.
 std::map<std::size_t, std::uint8_t> finalBytes(ResolutionItem item) {
@@ -113,7 +113,7 @@ TEST(PatchTables, TablesOf1280x768And1280x800DifferOnlyInTheirFirstSizeRows) {
 
 TEST(ApplyPatchTable, ChangesExactlyTheTablesBytes) {
     const Bytes file = fixtures::pseudoRandomBytes(0xA4D7F + 100);
-    for (const ResolutionItem item : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
+    for (ResolutionItem item = 0; item < resolutionItemCount; ++item) {
         SCOPED_TRACE(testing::Message() << "item " << item);
         QuietHost quiet;
         const BuiltImage built = buildHexImage(file, item, quiet);
