@@ -1,61 +1,81 @@
 #include "app/messages.h"
 
-namespace c3ws::app::text {
+namespace c3ws::app {
 namespace {
 
 using sys::FileError;
 
-std::string_view readCause(FileError error) {
+constexpr std::string_view readFailedTitle = "读入失败";
+constexpr std::string_view writeFailedTitle = "写出失败";
+
+constexpr std::string_view nothingBuilt = "没有生成任何内容。";
+
+struct Causes {
+    std::string_view reading;  // c3.exe could not be read
+    std::string_view writing;  // the build could not be written
+};
+
+constexpr Causes unknownCauses{"无法读取 c3.exe。", "写入文件时出错。"};
+
+// One row per file error: what it means for c3.exe, and for the chosen target.
+Causes causesOf(FileError error) {
     switch (error) {
         case FileError::none: break;
-        case FileError::notFound: return "游戏根目录下找不到 c3.exe。";
-        case FileError::isFolder: return "c3.exe 是一个文件夹，不是游戏程序。";
-        case FileError::accessDenied: return "没有读取 c3.exe 的权限。";
-        case FileError::inUse: return "c3.exe 正被其他程序占用，请先退出游戏。";
-        case FileError::diskFull: break;
-        case FileError::tooLarge: return "c3.exe 太大，不是凯撒大帝3的游戏程序。";
+        case FileError::notFound: return {"游戏根目录下找不到 c3.exe。", "目标文件夹不存在。"};
+        case FileError::isFolder: return {"c3.exe 是一个文件夹，不是游戏程序。", "这个名字是一个文件夹。"};
+        case FileError::accessDenied:
+            return {"没有读取 c3.exe 的权限。",
+                    "没有写入权限：这个文件夹受保护（例如 Program Files）或文件是只读的。"
+                    "请换一个文件夹，或以管理员身份运行。"};
+        case FileError::inUse:
+            return {"c3.exe 正被其他程序占用，请先退出游戏。",
+                    "文件正被其他程序使用（游戏可能正在运行），请先退出游戏。"};
+        case FileError::diskFull: return {unknownCauses.reading, "磁盘空间不足。"};
+        case FileError::tooLarge: return {"c3.exe 太大，不是凯撒大帝3的游戏程序。", "文件太大。"};
         case FileError::other: break;
     }
-    return "无法读取 c3.exe。";
+    return unknownCauses;
 }
 
-std::string_view writeCause(FileError error) {
-    switch (error) {
-        case FileError::none: break;
-        case FileError::notFound: return "目标文件夹不存在。";
-        case FileError::isFolder: return "这个名字是一个文件夹。";
-        case FileError::accessDenied:
-            return "没有写入权限：这个文件夹受保护（例如 Program Files）或文件是只读的。"
-                   "请换一个文件夹，或以管理员身份运行。";
-        case FileError::inUse: return "文件正被其他程序使用（游戏可能正在运行），请先退出游戏。";
-        case FileError::diskFull: return "磁盘空间不足。";
-        case FileError::tooLarge: return "文件太大。";
-        case FileError::other: break;
-    }
-    return "写入文件时出错。";
+Notice readError(std::string text) {
+    return {std::move(text), readFailedTitle, ui::MessageStyle::error};
+}
+
+Notice writeError(std::string text) {
+    return {std::move(text), writeFailedTitle, ui::MessageStyle::error};
 }
 
 }  // namespace
 
-std::string readFailure(FileError error) {
-    return std::string(readCause(error)) + "\r\n\r\n没有生成任何内容。";
+void show(const Notice& notice) { ui::showMessage(notice.text, notice.title, notice.style); }
+
+Notice readFailed(FileError error) {
+    return readError(std::string(causesOf(error).reading) + "\r\n\r\n" + std::string(nothingBuilt));
 }
 
-std::string emptyGameFile() {
-    return "c3.exe 是空文件，无法生成宽屏版。\r\n\r\n请确认游戏已正确安装。";
+Notice emptyGameFile() {
+    return readError("c3.exe 是空文件，无法生成宽屏版。\r\n\r\n请确认游戏已正确安装。");
 }
 
-std::string gameFileTooShort(std::size_t size, std::size_t needed, std::string_view listText) {
-    return "c3.exe 只有 " + std::to_string(size) + " 字节，" + std::string(listText) +
-           " 的补丁需要至少 " + std::to_string(needed) +
-           " 字节。\r\n\r\n这不是本软件支持的 c3.exe 版本，没有生成任何内容。";
+std::optional<Notice> buildNotice(const BuiltImage& built, std::size_t fileSize, ResolutionItem item) {
+    switch (built.result) {
+        case TableResult::applied: return std::nullopt;
+        case TableResult::fileTooShort:
+            return readError("c3.exe 只有 " + std::to_string(fileSize) + " 字节，" +
+                             std::string(listText(item)) + " 的补丁需要至少 " +
+                             std::to_string(built.requiredSize) +
+                             " 字节。\r\n\r\n这不是本软件支持的 c3.exe 版本，" +
+                             std::string(nothingBuilt));
+        case TableResult::cancelled: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
-std::string writeFailure(FileError error, std::string_view path) {
-    return "无法写出 " + std::string(path) + "\r\n\r\n" + std::string(writeCause(error)) +
-           "\r\n\r\n目标文件保持原样。";
+Notice writeFailed(FileError error, std::string_view path) {
+    return writeError("无法写出 " + std::string(path) + "\r\n\r\n" +
+                      std::string(causesOf(error).writing) + "\r\n\r\n目标文件保持原样。");
 }
 
-std::string nothingToWrite() { return "还没有读入 c3.exe，没有可写出的内容。"; }
+Notice nothingToWrite() { return writeError("还没有读入 c3.exe，没有可写出的内容。"); }
 
-}  // namespace c3ws::app::text
+}  // namespace c3ws::app

@@ -1,15 +1,21 @@
-// Every text the window shows in a message box, and the one table that turns a
-// file error or a refused build into the user's words. The first group are the
-// program's long-standing messages and stand exactly as players know them.
+// Every text the window shows in a message box, and the tables that turn a file
+// error or an engine result into one: text, title and icon. Each table has a row
+// for every value of its enum, so no result is dropped. The first group are the
+// program's long-standing messages and stand exactly as players know them; the
+// refusals of list entries stand in their rows (patch/resolution_entries.h).
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "patch/build_image.h"
 #include "platform/services.h"
 
-namespace c3ws::app::text {
+namespace c3ws::app {
+
+namespace text {
 
 inline constexpr std::string_view notInGameFolder = "请将软件放到游戏根目录下运行";
 inline constexpr std::string_view notInGameFolderTitle = "文件位置错误";
@@ -18,25 +24,30 @@ inline constexpr std::string_view choosePromptFirst = "请选择正确的分辨�
 inline constexpr std::string_view pleaseWait = "系统生成代码需要30秒时间。确定后请稍等，并不是死机";
 inline constexpr std::string_view pleaseWaitTitle = "稍等一下";
 
-inline constexpr std::string_view badOffset = "某项偏移地址有问题，请检查代码";
-
-inline constexpr std::string_view gameFileName = "c3.exe";
 inline constexpr std::string_view saveFilter = "程序文件（*.exe）|*.exe";
 
-inline constexpr std::string_view readFailedTitle = "读入失败";
-inline constexpr std::string_view writeFailedTitle = "写出失败";
+}  // namespace text
 
-// Why c3.exe could not be read, for the Read's error message.
-std::string readFailure(sys::FileError error);
+// One message box as the window shows it.
+struct Notice {
+    std::string text;
+    std::optional<std::string_view> title;  // none: the default "信息："
+    ui::MessageStyle style = ui::MessageStyle::plain;
+};
 
-// c3.exe is empty, or ends before the chosen table's farthest byte.
-std::string emptyGameFile();
-std::string gameFileTooShort(std::size_t size, std::size_t needed, std::string_view listText);
+void show(const Notice& notice);
 
-// Why the build could not be written to path; the target is as it was.
-std::string writeFailure(sys::FileError error, std::string_view path);
+// The Read: c3.exe could not be read, or is empty.
+Notice readFailed(sys::FileError error);
+Notice emptyGameFile();
 
-// The Write found no image to write.
-std::string nothingToWrite();
+// What the engine's answer means to the user; nothing for a finished build and
+// for a build stopped because the window has gone, where nothing may be shown.
+std::optional<Notice> buildNotice(const BuiltImage& built, std::size_t fileSize, ResolutionItem item);
 
-}  // namespace c3ws::app::text
+// The Write: the build could not be written to path (the target is as it was),
+// or there was no image to write.
+Notice writeFailed(sys::FileError error, std::string_view path);
+Notice nothingToWrite();
+
+}  // namespace c3ws::app

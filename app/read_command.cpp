@@ -10,9 +10,9 @@
 // with a message: no image is kept and 写出 stays disabled, so no empty or
 // half-patched executable can be written.
 #include "app/commands.h"
+#include "app/game_file.h"
 #include "app/messages.h"
 #include "patch/build_image.h"
-#include "patch/patch_table.h"
 
 namespace c3ws::app {
 namespace {
@@ -23,32 +23,37 @@ using ui::Control;
 class WindowHost final : public EngineHost {
 public:
     bool processPendingEvents() override { return ui::processPendingEvents(); }
-    void reportBadOffset() override { ui::showMessage(text::badOffset); }
-    std::int32_t convertHexText(std::string_view text) override { return ui::hexTextToInt(text); }
+    void reportBadOffset() override { ui::showMessage(badOffsetMessage); }
+    std::int32_t convertHexText(std::string_view text) override {
+        if (const std::optional<std::int32_t> value = ui::hexTextToInt(text)) return *value;
+        return EngineHost::convertHexText(text);
+    }
 };
 
-// Reads c3.exe and checks it can carry the item's table; nullopt after telling
-// the user why not.
-std::optional<sys::Bytes> loadGameFile(ResolutionItem item) {
-    // Always the run directory: a save into another folder may have moved the
-    // working directory since start-up.
-    const std::string path =
-        ui::runDirectory() + sys::pathSeparator() + std::string(text::gameFileName);
-    sys::FileRead read = ui::readWholeFile(path);
+struct Loaded {
+    std::optional<HexImage> image;  // none: the user has been told why
+    bool windowGone = false;        // closed during the build: touch nothing
+};
 
-    std::string problem;
+// Reads c3.exe and builds its image for the item.
+Loaded buildFromGameFile(ResolutionItem item) {
+    sys::FileRead read = ui::readWholeFile(gameFilePath());
     if (read.error != sys::FileError::none) {
-        problem = text::readFailure(read.error);
-    } else if (read.bytes.empty()) {
-        problem = text::emptyGameFile();
-    } else if (read.bytes.size() < requiredFileSize(item)) {
-        problem = text::gameFileTooShort(read.bytes.size(), requiredFileSize(item), listText(item));
+        show(readFailed(read.error));
+        return {};
     }
-    if (!problem.empty()) {
-        ui::showMessage(problem, text::readFailedTitle, ui::MessageStyle::error);
-        return std::nullopt;
+    if (read.bytes.empty()) {
+        show(emptyGameFile());
+        return {};
     }
-    return std::move(read.bytes);
+    const std::size_t size = read.bytes.size();
+    WindowHost host;
+    BuiltImage built = buildHexImage(read.bytes, item, host);
+    sys::Bytes().swap(read.bytes);
+    if (const std::optional<Notice> notice = buildNotice(built, size, item)) show(*notice);
+    if (built.result == TableResult::cancelled) return {std::nullopt, true};
+    if (built.result != TableResult::applied) return {};
+    return {std::move(built.image)};
 }
 
 }  // namespace
@@ -68,14 +73,9 @@ void readCommand() {
     ui::setEnabled(Control::写出按钮, false);
     ui::setPosition(Control::进度条1, 0);
 
-    std::optional<HexImage> image;
-    if (std::optional<sys::Bytes> bytes = loadGameFile(item)) {
-        WindowHost host;
-        BuiltImage built = buildHexImage(*bytes, item, host);
-        bytes.reset();
-        if (built.result == TableResult::cancelled) return;  // the window is gone
-        if (built.result == TableResult::applied) image = std::move(built.image);
-    }
+    Loaded loaded = buildFromGameFile(item);
+    if (loaded.windowGone) return;
+    std::optional<HexImage>& image = loaded.image;
 
     if (image) ui::setText(Control::编辑框1, std::move(*image));
     ui::setEnabled(Control::读入按钮, true);

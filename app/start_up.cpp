@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/display_mode.h"
+#include "app/game_file.h"
 #include "app/main_window_layout.h"
 #include "app/messages.h"
 #include "patch/resolution_item.h"
@@ -39,9 +40,7 @@ void createMainWindowAndControls() {
 void prepareMainWindow() {
     ui::setControlSkin(3);
 
-    const std::string gameFile =
-        ui::runDirectory() + sys::pathSeparator() + std::string(text::gameFileName);
-    if (!ui::fileExists(gameFile)) {
+    if (!ui::fileExists(gameFilePath())) {
         ui::showMessage(text::notInGameFolder, text::notInGameFolderTitle, ui::MessageStyle::error);
         ui::endProgram(0);
     }

@@ -21,13 +21,12 @@ void setCommandsEnabled(bool enabled) {
 void writeImageTo(const std::string& path) {
     const Bytes bytes = hexImageToBytes(ui::getText(Control::编辑框1));
     if (bytes.empty()) {
-        ui::showMessage(text::nothingToWrite(), text::writeFailedTitle, ui::MessageStyle::error);
+        show(nothingToWrite());
         return;
     }
     const sys::FileError error = ui::writeWholeFile(path, bytes);
     if (error != sys::FileError::none) {
-        ui::showMessage(text::writeFailure(error, path), text::writeFailedTitle,
-                        ui::MessageStyle::error);
+        show(writeFailed(error, path));
     }
 }
 

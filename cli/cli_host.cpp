@@ -9,11 +9,12 @@ namespace c3ws::cli {
 
 void CliHost::reportBadOffset() {
     ++badOffsets_;
-    printError(messages::badOffset);
+    printError(badOffsetMessage);
 }
 
 std::int32_t CliHost::convertHexText(std::string_view prefixedText) {
-    return sys::hexTextToInt(prefixedText);
+    if (const std::optional<std::int32_t> value = sys::hexTextToInt(prefixedText)) return *value;
+    return EngineHost::convertHexText(prefixedText);
 }
 
 }  // namespace c3ws::cli

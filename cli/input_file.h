@@ -7,11 +7,12 @@
 
 #include "cli/arguments.h"
 #include "cli/outcome.h"
+#include "patch/game_file.h"
 #include "platform/system.h"
 
 namespace c3ws::cli {
 
-inline constexpr const char* defaultInputName = "c3.exe";
+inline constexpr const char* defaultInputName = gameFileName.data();
 
 struct InputFile {
     std::string path;

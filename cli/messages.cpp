@@ -126,11 +126,18 @@ std::string emptyInput(const std::string& path) {
     return "输入文件 " + quoted(path) + " 是空的";
 }
 
-std::string inputTooShort(const std::string& path, std::size_t size, ResolutionItem item,
-                          std::size_t needed) {
-    return "输入文件 " + quoted(path) + " 只有 " + std::to_string(size) + " 字节，" +
-           std::string(listText(item)) + " 的补丁表需要至少 " + std::to_string(needed) +
-           " 字节；它不像是游戏的 c3.exe";
+std::optional<Outcome> buildFailure(const BuiltImage& built, const std::string& path,
+                                    std::size_t size, ResolutionItem item) {
+    switch (built.result) {
+        case TableResult::applied: return std::nullopt;
+        case TableResult::fileTooShort:
+            return Outcome{ExitCode::input,
+                           "输入文件 " + quoted(path) + " 只有 " + std::to_string(size) + " 字节，" +
+                               std::string(listText(item)) + " 的补丁表需要至少 " +
+                               std::to_string(built.requiredSize) + " 字节；它不像是游戏的 c3.exe"};
+        case TableResult::cancelled: return Outcome{ExitCode::internal, buildRefused(item)};
+    }
+    return Outcome{ExitCode::internal, buildRefused(item)};
 }
 
 std::string outputExists(const std::string& path) {

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "cli/outcome.h"
 #include "cli/table_match.h"
+#include "patch/build_image.h"
 #include "patch/resolution_item.h"
 #include "platform/system.h"
 
@@ -18,8 +21,6 @@ namespace c3ws::cli {
 void printError(std::string_view line);
 
 namespace messages {
-
-inline constexpr std::string_view badOffset = "某项偏移地址有问题，请检查代码";
 
 std::string help();
 std::string version();
@@ -40,8 +41,11 @@ std::string noTable(ResolutionItem item);
 // The input file.
 std::string unreadableInput(const std::string& path, sys::FileError error);
 std::string emptyInput(const std::string& path);
-std::string inputTooShort(const std::string& path, std::size_t size, ResolutionItem item,
-                          std::size_t needed);
+
+// The engine's answer for a build of the input at path, of size bytes: exit
+// status and words, one row per TableResult. Nothing for a finished build.
+std::optional<Outcome> buildFailure(const BuiltImage& built, const std::string& path,
+                                    std::size_t size, ResolutionItem item);
 
 // The output file.
 std::string outputExists(const std::string& path);

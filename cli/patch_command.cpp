@@ -50,27 +50,20 @@ Outcome runPatch(const Arguments& arguments) {
     InputFile input = readInput(arguments);
     if (input.failure) return *input.failure;
     if (input.bytes.empty()) return {ExitCode::input, messages::emptyInput(input.path)};
-    // Checked here as well as by the engine, for a message with both sizes.
-    const std::size_t needed = requiredFileSize(item);
-    if (input.bytes.size() < needed) {
-        return {ExitCode::input, messages::inputTooShort(input.path, input.bytes.size(), item, needed)};
-    }
+
+    // A file too short for the table is refused before anything is rendered, so
+    // the input's faults are reported before the output's.
+    CliHost host;
+    BuiltImage built = buildHexImage(input.bytes, item, host);
+    const std::size_t size = input.bytes.size();
+    if (auto failure = messages::buildFailure(built, input.path, size, item)) return *failure;
+    if (host.badOffsets() > 0) return {ExitCode::internal, messages::buildRefused(item)};
+    sys::Bytes().swap(input.bytes);  // the input is done with: the image and the build are large
 
     const std::string output = arguments.output.value_or(defaultOutputPath(input.path, item));
     if (!arguments.force && sys::fileExists(output)) {
         return {ExitCode::output, messages::outputExists(output)};
     }
-
-    CliHost host;
-    BuiltImage built = buildHexImage(input.bytes, item, host);
-    if (built.result == TableResult::fileTooShort) {
-        return {ExitCode::input, messages::inputTooShort(input.path, input.bytes.size(), item, needed)};
-    }
-    if (built.result != TableResult::applied || host.badOffsets() > 0) {
-        return {ExitCode::internal, messages::buildRefused(item)};
-    }
-    const std::size_t size = input.bytes.size();
-    sys::Bytes().swap(input.bytes);  // the input is done with: the image and the build are large
 
     const sys::Bytes bytes = hexImageToBytes(built.image);
     HexImage().swap(built.image);

@@ -42,7 +42,7 @@ std::vector<PlacedByte> finalBytes(ResolutionItem item, EngineHost& host) {
 std::vector<TableMatch> matchTables(std::span<const std::uint8_t> file, EngineHost& host) {
     std::vector<TableMatch> matches;
     for (const ResolutionItem item : itemsWithTable()) {
-        TableMatch match{item, requiredFileSize(item)};
+        TableMatch match{item, requiredFileSize(patchTableFor(item), host)};
         for (const PlacedByte& byte : finalBytes(item, host)) {
             ++match.total;
             if (byte.offset < file.size() && file[byte.offset] == byte.value) ++match.present;

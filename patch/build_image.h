@@ -15,11 +15,14 @@ namespace c3ws {
 
 struct BuiltImage {
     TableResult result = TableResult::applied;
-    HexImage image;  // empty unless result is applied
+    HexImage image;               // empty unless result is applied
+    std::size_t requiredSize = 0; // the smallest file the item's table fits in
 };
 
-// The bytes are only read. The table is checked against the file's length before
-// anything is rendered, so a file too short for it costs nothing.
+// The bytes are only read. This is where a file is judged able to carry the
+// table or not: the table is checked against the file's length, by the host's
+// own conversion of the offsets, before anything is rendered, so a file too
+// short for it costs nothing.
 BuiltImage buildHexImage(std::span<const std::uint8_t> bytes, ResolutionItem item,
                          EngineHost& host);
 

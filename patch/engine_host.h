@@ -13,6 +13,9 @@
 
 namespace c3ws {
 
+// What every front end shows for reportBadOffset.
+inline constexpr std::string_view badOffsetMessage = "某项偏移地址有问题，请检查代码";
+
 class EngineHost {
 public:
     // Lets the window repaint and answer. false: the window has gone, stop now.
@@ -28,7 +31,9 @@ public:
     virtual void reportBadOffset() = 0;
 
     // Converts a text that starts with "0x" as a hexadecimal number. The default
-    // is the portable conversion; a host may use the system's own.
+    // is the portable conversion; a host on a system with a conversion of its own
+    // uses that one, so that the window and the command line place every patch
+    // where the system's conversion puts it.
     virtual std::int32_t convertHexText(std::string_view prefixedText);
 
 protected:

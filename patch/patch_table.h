@@ -21,7 +21,11 @@ using PatchTable = std::span<const PatchEntry>;
 // Empty for entries without a table and for indices outside the list.
 PatchTable patchTableFor(ResolutionItem item);
 
-// The smallest file the table fits in: one past its farthest byte. 0 without a table.
+// The smallest file the table fits in: one past the farthest byte of its entries
+// with a valid offset, as the host converts the offsets. 0 without a table.
+std::size_t requiredFileSize(PatchTable table, EngineHost& host);
+
+// The same with the portable conversion, for whoever has no host at hand.
 std::size_t requiredFileSize(ResolutionItem item);
 
 enum class TableResult {
@@ -33,5 +37,9 @@ enum class TableResult {
 // Applies the item's table entry by entry, in table order; later entries win
 // where they overlap. Entries with an offset below 1 are reported and skipped.
 TableResult applyPatchTable(ResolutionItem item, WritePosition& image, EngineHost& host);
+
+// Applies the entries in order, without the length check: for a caller that has
+// made it. false: the host asked to stop.
+bool applyEntries(PatchTable table, WritePosition& image, EngineHost& host);
 
 }  // namespace c3ws

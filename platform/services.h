@@ -109,7 +109,7 @@ std::string runDirectory();  // the folder of the executable, no trailing separa
 bool fileExists(const std::string& path);
 sys::FileRead readWholeFile(const std::string& path);
 sys::FileError writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
-std::int32_t hexTextToInt(std::string_view prefixedText);
+std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText);  // sys::hexTextToInt
 DisplayMode currentDisplayMode();  // all zero when the query fails
 
 // --- Dialogs ---

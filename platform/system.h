@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,8 +65,10 @@ std::vector<std::string> utf8Arguments(int argc, char** argv);
 // Makes the console show UTF-8 output as text (Windows); nothing elsewhere.
 void useUtf8Console();
 
-// Converts a text that starts with "0x" as a hexadecimal number: on Windows
-// through the shell's StrToIntExA, elsewhere the portable conversion.
-std::int32_t hexTextToInt(std::string_view prefixedText);
+// Converts a text that starts with "0x" as a hexadecimal number with the
+// system's own conversion: on Windows the shell's StrToIntExA. nullopt where the
+// system has none (elsewhere, or a Windows without shlwapi.dll): the caller
+// then uses the patch engine's portable conversion.
+std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText);
 
 }  // namespace c3ws::sys

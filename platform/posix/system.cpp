@@ -11,8 +11,6 @@
 #include <string>
 #include <utility>
 
-#include "patch/patch_entry.h"
-
 namespace c3ws::sys {
 namespace {
 
@@ -162,8 +160,6 @@ std::vector<std::string> utf8Arguments(int argc, char** argv) {
 
 void useUtf8Console() {}
 
-std::int32_t hexTextToInt(std::string_view prefixedText) {
-    return portableHexTextToInt(prefixedText);
-}
+std::optional<std::int32_t> hexTextToInt(std::string_view) { return std::nullopt; }
 
 }  // namespace c3ws::sys

@@ -16,7 +16,7 @@ sys::FileError writeWholeFile(const std::string& path, std::span<const std::uint
     return sys::replaceWholeFile(path, bytes);
 }
 
-std::int32_t hexTextToInt(std::string_view prefixedText) {
+std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText) {
     return sys::hexTextToInt(prefixedText);
 }
 

@@ -172,7 +172,9 @@ sys::FileError writeWholeFile(const std::string& path, std::span<const std::uint
     return error;
 }
 
-std::int32_t hexTextToInt(std::string_view prefixedText) { return sys::hexTextToInt(prefixedText); }
+std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText) {
+    return sys::hexTextToInt(prefixedText);
+}
 
 DisplayMode currentDisplayMode() { return live().script->displayMode; }
 

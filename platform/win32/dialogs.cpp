@@ -48,7 +48,7 @@ sys::FileRead readWholeFile(const std::string& path) { return sys::readWholeFile
 sys::FileError writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     return sys::replaceWholeFile(path, bytes);
 }
-std::int32_t hexTextToInt(std::string_view prefixedText) { return sys::hexTextToInt(prefixedText); }
+std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText) { return sys::hexTextToInt(prefixedText); }
 
 DisplayMode currentDisplayMode() {
     DEVMODEW mode{};

@@ -73,6 +73,29 @@ TEST(BuildHexImage, EmptyFile) {
     EXPECT_EQ(buildHexImage({}, 2, quiet).result, TableResult::fileTooShort);
 }
 
+// The length check reads the offsets with the host's conversion, the one the
+// entries are then written with: a check by another conversion could pass a
+// file whose last entry does not fit.
+TEST(BuildHexImage, TheLengthIsJudgedWithTheHostsConversion) {
+    class ShiftingHost final : public EngineHost {
+    public:
+        bool processPendingEvents() override { return true; }
+        bool takesTurns() const override { return false; }
+        void reportBadOffset() override {}
+        std::int32_t convertHexText(std::string_view text) override {
+            return portableHexTextToInt(text) + 16;
+        }
+    };
+    const std::size_t need = requiredFileSize(7);
+    const Bytes file = fixtures::pseudoRandomBytes(need + 15);
+    ShiftingHost shifting;
+    const BuiltImage built = buildHexImage(file, 7, shifting);
+    EXPECT_EQ(built.result, TableResult::fileTooShort);
+    EXPECT_EQ(built.requiredSize, need + 16);
+    QuietHost quiet;
+    EXPECT_EQ(buildHexImage(file, 7, quiet).result, TableResult::applied);
+}
+
 TEST(BuildHexImage, TooShortFileIsRefusedBeforeAnythingIsRendered) {
     StoppingHost host(1L << 40);
     const Bytes file = fixtures::pseudoRandomBytes(1000);

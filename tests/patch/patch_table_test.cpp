@@ -150,6 +150,7 @@ TEST(ApplyPatchTable, ALongEnoughFileAndOneByteShort) {
         const Bytes shorter(exact.begin(), exact.end() - 1);
         const BuiltImage refused = buildHexImage(shorter, item, quiet);
         EXPECT_EQ(refused.result, TableResult::fileTooShort);
+        EXPECT_EQ(refused.requiredSize, need);
         EXPECT_TRUE(refused.image.empty());
     }
 }

@@ -63,7 +63,7 @@ void hexConversion() {
                                   "0x",      "0xZZ",   "0x1",     "0x7FFFFFFF"};
     for (const char* text : cases) {
         check(sys::hexTextToInt(text) == portableHexTextToInt(text),
-              std::string("hexTextToInt(\"") + text + "\") = " + std::to_string(sys::hexTextToInt(text)));
+              std::string("hexTextToInt(\"") + text + "\") = " + std::to_string(sys::hexTextToInt(text).value_or(-1)));
     }
 }
 

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstdio>
 
-#include "patch/patch_entry.h"
 #include "platform/win32/system/wide_text.h"
 
 namespace c3ws::sys {
@@ -287,13 +286,13 @@ std::vector<std::string> utf8Arguments(int argc, char** argv) {
 
 void useUtf8Console() { SetConsoleOutputCP(CP_UTF8); }
 
-std::int32_t hexTextToInt(std::string_view prefixedText) {
+std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText) {
     using StrToIntExA = BOOL(WINAPI*)(LPCSTR, DWORD, int*);
     // Looked up at every call and never released: after the first call the loader
-    // only counts a reference, and a system without the DLL still converts.
+    // only counts a reference. Without the DLL the caller converts portably.
     HMODULE shell = LoadLibraryA("shlwapi.dll");
     FARPROC found = shell != nullptr ? GetProcAddress(shell, "StrToIntExA") : nullptr;
-    if (found == nullptr) return portableHexTextToInt(prefixedText);
+    if (found == nullptr) return std::nullopt;
     const auto convert = reinterpret_cast<StrToIntExA>(reinterpret_cast<void (*)()>(found));
     const std::string text(prefixedText);
     int value = 0;
