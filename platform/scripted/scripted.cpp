@@ -30,6 +30,34 @@ State& live() {
     return *state;
 }
 
+std::string nameOf(ui::Control control) {
+    switch (control) {
+        case ui::Control::分辨率选择: return "分辨率选择";
+        case ui::Control::读入按钮: return "读入按钮";
+        case ui::Control::写出按钮: return "写出按钮";
+        case ui::Control::编辑框1: return "编辑框1";
+        case ui::Control::进度条1: return "进度条1";
+        case ui::Control::标签1: return "标签1";
+        case ui::Control::标签2: return "标签2";
+    }
+    return "?";
+}
+
+std::string flag(bool on) { return on ? "true" : "false"; }
+
+// Adds "name(arguments)" to the journal, or the bare name for a call without any.
+template <typename... Parts>
+void journal(std::string_view name, const Parts&... arguments) {
+    std::string entry(name);
+    if constexpr (sizeof...(Parts) > 0) {
+        entry += '(';
+        bool first = true;
+        ((entry += first ? "" : ", ", entry += arguments, first = false), ...);
+        entry += ')';
+    }
+    live().record.journal.push_back(std::move(entry));
+}
+
 // Every control operation passes here, so a test can tell whether anything was
 // touched after the window had gone.
 Record& touch() {
@@ -120,11 +148,18 @@ namespace c3ws::ui {
 using scripted::live;
 using scripted::touch;
 
-void startToolkit(int, char**) { sys::setWorkingDirectory(live().script->runDirectory); }
+void startToolkit(int, char**) {
+    scripted::journal("startToolkit");
+    sys::setWorkingDirectory(live().script->runDirectory);
+}
 
-void registerExitCleanup(void (*cleanup)()) { live().cleanup = cleanup; }
+void registerExitCleanup(void (*cleanup)()) {
+    scripted::journal("registerExitCleanup");
+    live().cleanup = cleanup;
+}
 
 void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers) {
+    scripted::journal("createMainWindow");
     auto& s = live();
     s.handlers = handlers;
     s.record.windowTitle = std::string(layout.title);
@@ -134,9 +169,13 @@ void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers
     }
 }
 
-void showMainWindow() { live().record.windowShown = true; }
+void showMainWindow() {
+    scripted::journal("showMainWindow");
+    live().record.windowShown = true;
+}
 
 int runEventLoop() {
+    scripted::journal("runEventLoop");
     auto& s = live();
     for (const scripted::Action& action : s.script->userActions) {
         if (s.record.windowClosed) break;
@@ -148,16 +187,24 @@ int runEventLoop() {
 }
 
 void endProgram(int exitCode) {
+    scripted::journal("endProgram", std::to_string(exitCode));
     scripted::runCleanup();
     live().record.windowClosed = true;
     throw scripted::ProgramEnded{exitCode};
 }
 
-std::string runDirectory() { return live().script->runDirectory; }
+std::string runDirectory() {
+    scripted::journal("runDirectory");
+    return live().script->runDirectory;
+}
 
-bool fileExists(const std::string& path) { return sys::fileExists(path); }
+bool fileExists(const std::string& path) {
+    scripted::journal("fileExists", path);
+    return sys::fileExists(path);
+}
 
 sys::FileRead readWholeFile(const std::string& path) {
+    scripted::journal("readWholeFile", path);
     auto& s = live();
     s.record.filesRead.push_back(path);
     if (s.script->failRead) return {{}, *s.script->failRead};
@@ -165,6 +212,7 @@ sys::FileRead readWholeFile(const std::string& path) {
 }
 
 sys::FileError writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    scripted::journal("writeWholeFile", path);
     auto& s = live();
     const sys::FileError error =
         s.script->failWrite ? *s.script->failWrite : sys::replaceWholeFile(path, bytes);
@@ -176,10 +224,15 @@ std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText) {
     return sys::hexTextToInt(prefixedText);
 }
 
-DisplayMode currentDisplayMode() { return live().script->displayMode; }
+DisplayMode currentDisplayMode() {
+    scripted::journal("currentDisplayMode");
+    return live().script->displayMode;
+}
 
 void showMessage(std::string_view text, std::optional<std::string_view> title, MessageStyle style) {
     auto& s = live();
+    scripted::journal("showMessage", std::string(title.value_or(defaultMessageTitle)),
+                      std::to_string(static_cast<int>(style)));
     scripted::Message message{std::string(text), std::string(title.value_or(defaultMessageTitle)),
                               style};
     s.record.messages.push_back(message);
@@ -187,6 +240,7 @@ void showMessage(std::string_view text, std::optional<std::string_view> title, M
 }
 
 std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
+    scripted::journal("askSaveFileName");
     auto& s = live();
     s.record.saveDialogs.push_back(setup);
     if (s.nextSaveAnswer >= s.script->saveAnswers.size()) return std::nullopt;
@@ -197,6 +251,9 @@ std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
 
 bool processPendingEvents() {
     auto& s = live();
+    if (s.record.journal.empty() || s.record.journal.back() != "processPendingEvents") {
+        s.record.journal.push_back("processPendingEvents");
+    }
     const long turn = ++s.record.eventTurns;
     const auto& during = s.script->duringEvents;
     while (s.nextDuringEvent < during.size() && during[s.nextDuringEvent].first <= turn) {
@@ -205,13 +262,15 @@ bool processPendingEvents() {
     return !s.record.windowClosed;
 }
 
-void insertItem(Control, int index, std::string_view text) {
+void insertItem(Control list, int index, std::string_view text) {
+    scripted::journal("insertItem", scripted::nameOf(list), std::to_string(index), std::string(text));
     auto& items = touch().items;
     const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(items.size())));
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), std::string(text));
 }
 
-void deleteItem(Control, int index) {
+void deleteItem(Control list, int index) {
+    scripted::journal("deleteItem", scripted::nameOf(list), std::to_string(index));
     auto& r = touch();
     if (index < 0 || index >= static_cast<int>(r.items.size())) return;
     r.items.erase(r.items.begin() + index);
@@ -219,22 +278,41 @@ void deleteItem(Control, int index) {
     else if (r.selection > index) --r.selection;
 }
 
-int getSelection(Control) { return touch().selection; }
+int getSelection(Control list) {
+    scripted::journal("getSelection", scripted::nameOf(list));
+    return touch().selection;
+}
 
-void setSelection(Control, int index) {
+void setSelection(Control list, int index) {
+    scripted::journal("setSelection", scripted::nameOf(list), std::to_string(index));
     auto& r = touch();
     const int last = static_cast<int>(r.items.size()) - 1;
     r.selection = index < 0 ? -1 : std::min(index, last);
 }
 
-void setEnabled(Control control, bool enabled) { touch().enabled[control] = enabled; }
+void setEnabled(Control control, bool enabled) {
+    scripted::journal("setEnabled", scripted::nameOf(control), scripted::flag(enabled));
+    touch().enabled[control] = enabled;
+}
 
-void setText(Control, std::string text) { touch().editText = std::move(text); }
+void setText(Control edit, std::string text) {
+    scripted::journal("setText", scripted::nameOf(edit), std::to_string(text.size()) + " characters");
+    touch().editText = std::move(text);
+}
 
-std::string getText(Control) { return touch().editText; }
+std::string getText(Control edit) {
+    scripted::journal("getText", scripted::nameOf(edit));
+    return touch().editText;
+}
 
-void setPosition(Control, int value) { touch().progressPositions.push_back(value); }
+void setPosition(Control progress, int value) {
+    scripted::journal("setPosition", scripted::nameOf(progress), std::to_string(value));
+    touch().progressPositions.push_back(value);
+}
 
-void setControlSkin(int scheme) { touch().skinScheme = scheme; }
+void setControlSkin(int scheme) {
+    scripted::journal("setControlSkin", std::to_string(scheme));
+    touch().skinScheme = scheme;
+}
 
 }  // namespace c3ws::ui

@@ -4,8 +4,9 @@
 // failures), runs the program, and reads back what happened: every message box,
 // every control's state, the files written and the exit code.
 //
-// Files are real (the run directory is a temporary folder); failures can be
-// injected on top. endProgram unwinds to run() as an exception of its own, so the
+// Every service call is written to an ordered journal, so a test can state an
+// order ("the skin before the check") as a sequence. Files are real (the run
+// directory is a temporary folder); failures can be injected on top. endProgram unwinds to run() as an exception of its own, so the
 // program ends there exactly as a real process would, and nothing after it runs.
 #pragma once
 
@@ -64,6 +65,12 @@ struct Script {
 };
 
 struct Record {
+    // Every service call in order, as "name(arguments)": "setEnabled(写出按钮, false)",
+    // "showMessage(稍等一下, 64)" (title and style; the text is in messages),
+    // "setText(编辑框1, 3599999 characters)". A run of event-pump calls is one
+    // "processPendingEvents" (eventTurns counts them); hexTextToInt, a pure
+    // conversion the engine makes per entry, is left out.
+    std::vector<std::string> journal;
     std::vector<Message> messages;
     std::vector<ui::SaveDialogSetup> saveDialogs;
     std::vector<std::string> filesRead;
