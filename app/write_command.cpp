@@ -19,7 +19,8 @@ void setCommandsEnabled(bool enabled) {
 }
 
 void writeImageTo(const std::string& path) {
-    const Bytes bytes = hexImageToBytes(ui::getText(Control::编辑框1));
+    std::string text = ui::getText(Control::编辑框1);
+    const std::span<const std::uint8_t> bytes = hexImageToBytesInPlace(text);
     if (bytes.empty()) {
         show(nothingToWrite());
         return;

@@ -65,8 +65,8 @@ Outcome runPatch(const Arguments& arguments) {
         return {ExitCode::output, messages::outputExists(output)};
     }
 
-    const sys::Bytes bytes = hexImageToBytes(built.image);
-    HexImage().swap(built.image);
+    // The build takes the image's place: no second buffer.
+    const std::span<const std::uint8_t> bytes = hexImageToBytesInPlace(built.image);
     if (bytes.size() != size) return {ExitCode::internal, messages::buildRefused(item)};
 
     const sys::FileError error = sys::replaceWholeFile(output, bytes);

@@ -1,5 +1,7 @@
 #include "patch/build_image.h"
 
+#include <cstring>
+
 namespace c3ws {
 
 BuiltImage buildHexImage(std::span<const std::uint8_t> bytes, ResolutionItem item,
@@ -8,13 +10,18 @@ BuiltImage buildHexImage(std::span<const std::uint8_t> bytes, ResolutionItem ite
     const std::size_t needed = requiredFileSize(table, host);
     if (bytes.size() < needed) return {TableResult::fileTooShort, {}, needed};
 
-    HexImage image = blankHexImage(bytes.size());
-    WritePosition at{image.data(), image.data(), image.data() + image.size()};
-    const bool turns = host.takesTurns();
-    for (const std::uint8_t byte : bytes) {
-        writePair(at, byteToHexPair(byte));
-        if (turns && !host.processPendingEvents()) return {TableResult::cancelled, {}, needed};
+    HexImage image = uninitialisedHexImage(bytes.size());
+    if (!host.takesTurns()) {
+        renderHexText(bytes, image.data());
+    } else {
+        // A turn after every byte, so the window repaints and answers meanwhile.
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            const std::size_t characters = k + 1 < bytes.size() ? 3 : 2;
+            std::memcpy(image.data() + 3 * k, hexGroups[bytes[k]].data(), characters);
+            if (!host.processPendingEvents()) return {TableResult::cancelled, {}, needed};
+        }
     }
+    WritePosition at{image.data(), image.data() + 3 * bytes.size(), image.data() + image.size()};
 
     if (!applyEntries(table, at, host)) return {TableResult::cancelled, {}, needed};
     return {TableResult::applied, std::move(image), needed};

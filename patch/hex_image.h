@@ -2,8 +2,9 @@
 // one space between bytes, no line break. File offset k is text position 3k.
 //
 // The image is built in place: the working buffer is allocated once at its final
-// size, already holding its separators, and pairs are written into it through a
-// WritePosition. Nothing here writes outside the buffer it was given.
+// size, rendered whole (digits and separators), and the patches' pairs are
+// written into it through a WritePosition. Nothing here writes outside the
+// buffer it was given.
 #pragma once
 
 #include <array>
@@ -22,7 +23,19 @@ using Bytes = std::vector<std::uint8_t>;
 // Exactly two characters: the digits of one byte, high nibble first.
 using HexPair = std::array<char, 2>;
 
-HexPair byteToHexPair(std::uint8_t value);
+// Every byte's place in the image: its two digits and the separator after it,
+// padded to four characters so that a group is copied in one store.
+using HexGroup = std::array<char, 4>;
+extern const std::array<HexGroup, 256> hexGroups;
+
+inline HexPair byteToHexPair(std::uint8_t value) {
+    return {hexGroups[value][0], hexGroups[value][1]};
+}
+
+// Renders bytes as image text into out, which has room for exactly
+// hexImageLength(bytes.size()) characters; digits and separators alike are
+// written, so out need not be prepared.
+void renderHexText(std::span<const std::uint8_t> bytes, char* out);
 
 // Digit values by character code 0..102 ('f'); every other code there is 0.
 // Codes above 102 are outside the table and decode as 0 as well.
@@ -45,8 +58,9 @@ struct WritePosition {
 // the image is not written (false).
 bool writePair(WritePosition& at, HexPair pair);
 
-// Spaces only: 3n - 1 of them for n bytes, none for n = 0.
-HexImage blankHexImage(std::size_t byteCount);
+// A text of the image's length for byteCount bytes whose characters are left for
+// the caller to write: where the library allows, the buffer is not filled first.
+HexImage uninitialisedHexImage(std::size_t byteCount);
 
 // Length of the image of byteCount bytes.
 constexpr std::size_t hexImageLength(std::size_t byteCount) {
@@ -57,5 +71,10 @@ constexpr std::size_t hexImageLength(std::size_t byteCount) {
 // are dropped wherever they stand; the rest is paired from the start, high
 // nibble first. A final unpaired character is ignored. Never fails.
 Bytes hexImageToBytes(std::string_view text);
+
+// The same, into the text's own storage, which the bytes take over from the
+// front (each byte takes the place of at least two characters, so no character
+// is overwritten before it is read). The span is the bytes; the text is spent.
+std::span<std::uint8_t> hexImageToBytesInPlace(std::string& text);
 
 }  // namespace c3ws

@@ -49,25 +49,10 @@ std::int32_t parseHexOffset(std::string_view offsetText, EngineHost& host) {
     return host.convertHexText(prefixed);
 }
 
-std::optional<std::int64_t> offsetToTextPosition(std::int32_t offset, EngineHost& host) {
+std::int64_t offsetToTextPosition(std::int32_t offset, EngineHost& host) {
     if (offset < 1) host.reportBadOffset();
     if (offset <= 1) return offset;
-    if (!host.takesTurns()) return 3 * std::int64_t{offset} - 2;
-    // Two characters a step, one more whenever the total lands on a multiple of
-    // three: 2, 4, 7, 10, ... The remainder is carried along instead of divided out.
-    std::int64_t total = 0;
-    int remainder = 0;
-    for (std::int32_t step = 0; step < offset; ++step) {
-        total += 2;
-        remainder += 2;
-        if (remainder >= 3) remainder -= 3;
-        if (remainder == 0) {
-            ++total;
-            remainder = 1;
-        }
-        if (!host.processPendingEvents()) return std::nullopt;
-    }
-    return total;
+    return 3 * std::int64_t{offset} - 2;
 }
 
 std::size_t patchByteCount(std::string_view bytesText) {
@@ -101,15 +86,11 @@ PatchResult applyPatch(const PatchEntry& entry, WritePosition& image, EngineHost
         offsetToTextPosition(offset, host);  // reports it
         return PatchResult::badOffset;
     }
-    // Checked before the long count: an entry outside the file costs nothing.
     const auto first = static_cast<std::size_t>(offset);
     if (first + patchByteCount(entry.bytesText) > fileSizeOf(image)) {
         return PatchResult::outsideImage;
     }
-    const std::optional<std::int64_t> position = offsetToTextPosition(offset, host);
-    if (!position) return PatchResult::cancelled;
-
-    image.imageCursor = image.imageStart + *position + 2;
+    image.imageCursor = image.imageStart + offsetToTextPosition(offset, host) + 2;
     const bool turns = host.takesTurns();
     const bool finished = forEachItem(entry.bytesText, [&](std::string_view item) {
         writePair(image, byteToHexPair(patchItemValue(item)));

@@ -39,12 +39,12 @@ std::int32_t parseHexOffset(std::string_view offsetText, EngineHost& host);
 // other character, taken modulo 2^32; 0 when there are none.
 std::int32_t portableHexTextToInt(std::string_view prefixedText);
 
-// Counts the text position of file offset n the long way, two or three
-// characters a step, giving the host a turn after every step: 3n - 2 for n >= 1.
-// A host that takes no turns gets the product at once.
-// Offsets below 1 are reported to the host and given back unchanged. nullopt:
-// the host asked to stop. Wide enough for every 32-bit offset.
-std::optional<std::int64_t> offsetToTextPosition(std::int32_t offset, EngineHost& host);
+// The text position before file offset n's digits: 3n - 2 for n >= 1, so that
+// the digits start two characters on, at 3n. Computed, not counted: the image is
+// the same either way, and the window has its turns from the rendering and the
+// writing. Offsets below 1 are reported to the host and given back unchanged.
+// Wide enough for every 32-bit offset.
+std::int64_t offsetToTextPosition(std::int32_t offset, EngineHost& host);
 
 // The number of bytes the entry writes: the items of its bytes text that are not
 // empty (doubled, leading or trailing spaces make empty ones, which write nothing).

@@ -245,7 +245,8 @@ TEST_F(ReadWrite, AWriteOntoAFolderIsRefusedForReal) {
 }
 
 TEST_F(ReadWrite, ClosingTheWindowDuringTheReadEndsItAtOnce) {
-    for (const long when : {1L, 5000L, static_cast<long>(standInGame().size()) + 30000}) {
+    // While rendering, and while writing the table's bytes.
+    for (const long when : {1L, 5000L, static_cast<long>(standInGame().size()) + 100}) {
         SCOPED_TRACE(when);
         Script script = readThenWrite(9, "out.exe");
         script.duringEvents = {{when, scripted::closeWindow()}};

@@ -19,16 +19,13 @@ private:
     long pumps_ = 0;
 };
 
-TEST(BuildHexImage, HostGetsATurnAfterEveryByteAndEveryStep) {
+TEST(BuildHexImage, HostGetsATurnAfterEveryByteRenderedAndWritten) {
     const Bytes file = fixtures::pseudoRandomBytes(requiredFileSize(6));
     StoppingHost host(1L << 40);
     ASSERT_EQ(buildHexImage(file, 6, host).result, TableResult::applied);
-    long steps = 0;
-    for (const PatchEntry& entry : patchTableFor(6)) {
-        steps += std::stol(std::string(entry.offsetText), nullptr, 16);
-        steps += static_cast<long>(patchByteCount(entry.bytesText));
-    }
-    EXPECT_EQ(host.pumps(), static_cast<long>(file.size()) + steps);
+    long written = 0;
+    for (const PatchEntry& entry : patchTableFor(6)) written += static_cast<long>(patchByteCount(entry.bytesText));
+    EXPECT_EQ(host.pumps(), static_cast<long>(file.size()) + written);
 }
 
 TEST(BuildHexImage, StopsAndGivesNoImageWhenTheHostSaysSo) {

@@ -31,6 +31,13 @@ TEST(HexImageRender, LayoutOfSmallImages) {
     EXPECT_EQ(render({}), "");
     EXPECT_EQ(render({0x0F}), "0F");
     EXPECT_EQ(render({0x0A, 0xFF, 0x00}), "0A FF 00");
+    // Around the sizes where a string's storage moves from inside it to the heap.
+    for (std::size_t size = 0; size <= 40; ++size) {
+        const Bytes bytes(size, 0x5A);
+        const std::string image = render(bytes);
+        EXPECT_EQ(image.size(), hexImageLength(size)) << size << " bytes";
+        EXPECT_EQ(hexImageToBytes(image), bytes) << size << " bytes";
+    }
 }
 
 TEST(HexImageRender, EveryThirdCharacterIsASpaceAndTheRestUpperCaseDigits) {
@@ -105,10 +112,25 @@ TEST(HexImageDecode, Rules) {
         {"GBK lead byte swallows a space after it", "\x81 1", {0x00}},
         {"lone high byte at the end is dropped", "12\xB0", {0x12}},
         {"A1 followed by another byte stays", "\xA1\xA2", {0x00}},
+        // Rendered pairs decode three characters at a time until the text stops
+        // looking rendered; the rules then go on from the same place.
+        {"a rendered start, then a space inside a pair", "4D 5A 9 0", {0x4D, 0x5A, 0x90}},
+        {"a rendered start, then a GBK character", "4D \xB0\xA1 12", {0x4D, 0x00, 0x12}},
+        {"a rendered start, then a doubled space", "4D  5A", {0x4D, 0x5A}},
+        {"a rendered start, then an odd character", "4D 5A 9", {0x4D, 0x5A}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hexImageToBytes(c.text), c.bytes) << c.name;
     }
+}
+
+// The bytes take the text's own storage; what the text held is spent.
+TEST(HexImageDecode, InPlaceGivesTheSameBytesInTheTextsStorage) {
+    const Bytes bytes = fixtures::pseudoRandomBytes(1000, 5);
+    std::string image = render(bytes);
+    const std::span<std::uint8_t> decoded = hexImageToBytesInPlace(image);
+    EXPECT_EQ(static_cast<const void*>(decoded.data()), static_cast<const void*>(image.data()));
+    EXPECT_EQ(Bytes(decoded.begin(), decoded.end()), bytes);
 }
 
 TEST(HexImageDecode, NibbleTableCoversExactlyTheHexDigits) {

@@ -63,22 +63,22 @@ TEST(ParseHexOffset, GoesThroughTheHostsConversionWithThePrefix) {
     EXPECT_EQ(host.seen, (std::vector<std::string>{"0x5600", "0x5600", "0x0X5600"}));
 }
 
-TEST(OffsetToTextPosition, CountsThreeCharactersAByte) {
+// Computed, not counted: no turn however far the offset, so an entry costs the
+// same at 0x5600 as at 0xA4D7F.
+TEST(OffsetToTextPosition, ThreeCharactersAByteWithoutATurn) {
     CountingHost host;
     struct Case {
         std::int32_t offset;
         std::int64_t position;
-        long pumps;
     };
     static constexpr Case cases[] = {
-        {1, 1, 0}, {2, 4, 2}, {3, 7, 3}, {0x5600, 3 * 0x5600 - 2, 0x5600},
-        {0x7FFFFFFF / 4096, 3ll * (0x7FFFFFFF / 4096) - 2, 0x7FFFFFFF / 4096},
+        {1, 1}, {2, 4}, {3, 7}, {0x5600, 3 * 0x5600 - 2},
+        {0x7FFFFFFF, 3ll * 0x7FFFFFFF - 2},
     };
     for (const Case& c : cases) {
-        host.pumps = 0;
         EXPECT_EQ(offsetToTextPosition(c.offset, host), c.position) << c.offset;
-        EXPECT_EQ(host.pumps, c.pumps) << c.offset;
     }
+    EXPECT_EQ(host.pumps, 0);
     EXPECT_EQ(host.badOffsets, 0);
 }
 
@@ -88,13 +88,6 @@ TEST(OffsetToTextPosition, OffsetsBelowOneAreReportedAndGivenBack) {
         EXPECT_EQ(offsetToTextPosition(offset, host), offset);
         EXPECT_EQ(host.badOffsets, 1) << offset;
     }
-}
-
-TEST(OffsetToTextPosition, StopsWhenTheHostSaysSo) {
-    CountingHost host;
-    host.stopAt = 10;
-    EXPECT_EQ(offsetToTextPosition(1000, host), std::nullopt);
-    EXPECT_EQ(host.pumps, 10);
 }
 
 TEST(ApplyPatch, WritesDigitsAtThreeTimesTheOffsetAndNoSpace) {
@@ -167,16 +160,18 @@ TEST(ApplyPatch, LaterEntryWinsWhereTwoOverlap) {
     EXPECT_EQ(image.text, "11 11 CC DD EE 11 11 11");
 }
 
-TEST(ApplyPatch, GivesTheHostATurnPerCountingStepAndPerByte) {
+TEST(ApplyPatch, GivesTheHostATurnPerByteAndStopsWhenTold) {
     Image image(16);
     WritePosition at = image.at();
     CountingHost host;
     EXPECT_EQ(applyPatch({"A", "01 02 03"}, at, host), PatchResult::written);
-    EXPECT_EQ(host.pumps, 10 + 3);
+    EXPECT_EQ(host.pumps, 3);
 
     host.pumps = 0;
-    host.stopAt = 11;  // the first byte's turn
+    host.stopAt = 2;  // the second byte's turn
     EXPECT_EQ(applyPatch({"A", "04 05 06"}, at, host), PatchResult::cancelled);
+    EXPECT_EQ(host.pumps, 2);
+    EXPECT_EQ(image.text.substr(30, 8), "04 05 03");
 }
 
 TEST(PatchBytes, NonEmptyItemsAndTheirValues) {
