@@ -14,5 +14,5 @@ for preset in linux sanitize windows windows-i686; do
     echo "== $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
-    ctest --test-dir "build/$preset" --output-on-failure -j "$jobs"
+    ctest --preset "$preset" -j "$jobs"
 done
