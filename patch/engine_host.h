@@ -2,10 +2,10 @@
 // and its message box; the command line and the tests pass a quiet host. One code
 // path therefore serves every front end.
 //
-// The engine calls processPendingEvents after every rendered byte, every step of
-// an offset count and every patch byte written, so an implementation must cost
-// next to nothing when there is nothing to do. A host without a window says so
-// (takesTurns), and the engine then spares it those calls.
+// The engine calls processPendingEvents after every rendered byte and every
+// patch byte written, so an implementation must cost next to nothing when there
+// is nothing to do. A host without a window says so (takesTurns), and the engine
+// then spares it those calls and renders in one sweep.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +22,7 @@ public:
     virtual bool processPendingEvents() = 0;
 
     // false: nothing to dispatch and never a reason to stop. The engine then
-    // gives no turns, and finds an offset's text position by multiplying instead
-    // of counting, since the count exists only to give the window its turns.
-    // The image comes out the same.
+    // gives no turns; the image comes out the same.
     virtual bool takesTurns() const { return true; }
 
     // An entry's offset is below 1. The engine skips that entry after this call.
