@@ -29,7 +29,7 @@ void wholePath(benchmark::State& state) {
     c3ws::QuietHost host;
     for (auto _ : state) {
         c3ws::BuiltImage built = c3ws::buildHexImage(standIn(), item, host);
-        c3ws::Bytes bytes = c3ws::hexImageToBytes(built.image);
+        const std::span<std::uint8_t> bytes = c3ws::hexImageToBytesInPlace(built.image);
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * standInSize));
@@ -60,11 +60,14 @@ void tableOnly(benchmark::State& state) {
 }
 BENCHMARK(tableOnly)->Apply(registerTableItems)->Unit(benchmark::kMillisecond);
 
+// Decoding in place spends the image, so each round decodes a fresh copy; the
+// copy is timed too (a plain memcpy of the image).
 void decodeOnly(benchmark::State& state) {
     c3ws::QuietHost host;
     const c3ws::HexImage image = c3ws::buildHexImage(standIn(), 6, host).image;
     for (auto _ : state) {
-        c3ws::Bytes bytes = c3ws::hexImageToBytes(image);
+        c3ws::HexImage copy = image;
+        const std::span<std::uint8_t> bytes = c3ws::hexImageToBytesInPlace(copy);
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * standInSize));
