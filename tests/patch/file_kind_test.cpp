@@ -1,0 +1,136 @@
+#include "patch/file_kind.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "patch/patch_table.h"
+#include "tests/fixtures/fixtures.h"
+
+namespace c3ws {
+namespace {
+
+constexpr ResolutionItem itemsWithTables[] = {2, 3, 4, 6, 7, 8, 9, 10};
+
+// The original is the stand-in, long enough for every table.
+const Bytes& original() {
+    static const Bytes bytes = fixtures::pseudoRandomBytes();
+    return bytes;
+}
+
+// Builds that may follow one another: the later table writes at every place the
+// earlier one does. Every other pair of different items would mix two builds.
+bool cleanSuccession(ResolutionItem from, ResolutionItem to) {
+    auto in = [](ResolutionItem item, std::initializer_list<ResolutionItem> items) {
+        return std::find(items.begin(), items.end(), item) != items.end();
+    };
+    if (from == to) return true;
+    if (in(from, {2, 3})) return in(to, {2, 3, 4});
+    if (in(from, {7, 8})) return in(to, {7, 8, 9, 10});
+    if (in(from, {9, 10})) return in(to, {9, 10});
+    return false;
+}
+
+TEST(FileKind, BuildingFromAnotherBuildIsRefusedExactlyWhereItWouldMix) {
+    for (const ResolutionItem from : itemsWithTables) {
+        const Bytes build = fixtures::expectedBuild(original(), from);
+        for (const ResolutionItem to : itemsWithTables) {
+            SCOPED_TRACE(testing::Message() << "from " << from << " to " << to);
+            const bool clean = cleanSuccession(from, to);
+            // What the naive build would give, against a build of the original.
+            const bool sameAsFromOriginal =
+                fixtures::expectedBuild(build, to) == fixtures::expectedBuild(original(), to);
+            EXPECT_EQ(sameAsFromOriginal, clean);
+            EXPECT_EQ(tableCovers(to, from), clean);
+            const auto conflict = conflictingBuild(build, to);
+            if (clean) {
+                EXPECT_FALSE(conflict.has_value()) << "refused as a build of " << *conflict;
+            } else {
+                EXPECT_EQ(conflict, std::optional<ResolutionItem>(from));
+            }
+        }
+    }
+}
+
+TEST(FileKind, NothingToRefuseForTheOriginalOrATargetWithoutTable) {
+    for (const ResolutionItem to : {0, 1, 2, 5, 6, 10, 11, -1}) {
+        EXPECT_FALSE(conflictingBuild(original(), to).has_value()) << to;
+    }
+    const Bytes build = fixtures::expectedBuild(original(), 10);
+    for (const ResolutionItem to : {0, 1, 5, 11, -1}) {
+        EXPECT_FALSE(conflictingBuild(build, to).has_value()) << to;
+    }
+}
+
+// The stand-in with the first `count` entries of the item's table written in.
+Bytes withFirstEntries(ResolutionItem item, std::size_t count) {
+    Bytes file = original();
+    for (const PatchEntry& entry : patchTableFor(item).first(count)) {
+        std::size_t at = std::stoul(std::string(entry.offsetText), nullptr, 16);
+        for (const std::uint8_t value : patchBytes(entry.bytesText)) file[at++] = value;
+    }
+    return file;
+}
+
+const TableCarry& carryOf(const FileClassification& kind, ResolutionItem item) {
+    return *std::find_if(kind.tables.begin(), kind.tables.end(),
+                         [item](const TableCarry& table) { return table.item == item; });
+}
+
+TEST(FileKind, TellsOriginalBuildMixAndPartialApart) {
+    const Bytes build10 = fixtures::expectedBuild(original(), 10);
+    const Bytes build6 = fixtures::expectedBuild(original(), 6);
+    Bytes cutBuild10 = build10;
+    cutBuild10.resize(0xA4D7F + 10);  // ends inside the table's farthest entry
+    struct Case {
+        const char* name;
+        Bytes file;
+        FileKind kind;
+        std::optional<ResolutionItem> buildOf;
+        std::optional<ResolutionItem> mixedWith;
+    };
+    const Case cases[] = {
+        {"the original", original(), FileKind::original, {}, {}},
+        {"an empty file", {}, FileKind::original, {}, {}},
+        {"a build of 6", build6, FileKind::build, 6, {}},
+        {"a build of 10", build10, FileKind::build, 10, {}},
+        {"a build of 10 made over by 6", fixtures::expectedBuild(build10, 6), FileKind::mix, 6, 10},
+        {"a build of 6 made over by 10", fixtures::expectedBuild(build6, 10), FileKind::mix, 10, 6},
+        {"a build of 2 made over by 4", fixtures::expectedBuild(fixtures::expectedBuild(original(), 2), 4),
+         FileKind::build, 4, {}},
+        {"five entries of 7", withFirstEntries(7, 5), FileKind::partial, {}, {}},
+        {"a build of 10 cut short", cutBuild10, FileKind::partial, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileClassification kind = classifyFile(c.file);
+        EXPECT_EQ(kind.kind, c.kind);
+        EXPECT_EQ(kind.buildOf, c.buildOf);
+        EXPECT_EQ(kind.mixedWith, c.mixedWith);
+        ASSERT_EQ(kind.tables.size(), std::size(itemsWithTables));
+    }
+}
+
+TEST(FileKind, CountsWholeEntriesAndReadsOnlyInsideTheFile) {
+    const FileClassification partial = classifyFile(withFirstEntries(7, 5));
+    EXPECT_EQ(carryOf(partial, 7).entriesCarried, 5u);
+    EXPECT_FALSE(carryOf(partial, 7).all());
+
+    // The entry at 9BAFE is written twice; only the bytes of the second count,
+    // so a build carries all of its table's entries that leave bytes behind.
+    const FileClassification build = classifyFile(fixtures::expectedBuild(original(), 2));
+    const TableCarry& table2 = carryOf(build, 2);
+    EXPECT_EQ(table2.entriesCarried, table2.entries);
+    EXPECT_EQ(table2.entries, patchTableFor(2).size() - 1);
+    EXPECT_EQ(table2.bytesPresent, table2.bytes);
+
+    Bytes cut = fixtures::expectedBuild(original(), 9);
+    cut.resize(0xA4D7F + 70);  // one byte short of the last entry
+    const TableCarry& table9 = carryOf(classifyFile(cut), 9);
+    EXPECT_TRUE(table9.fileTooShort);
+    EXPECT_EQ(table9.entriesCarried, table9.entries - 1);
+    EXPECT_EQ(table9.bytesPresent, table9.bytes - 1);
+}
+
+}  // namespace
+}  // namespace c3ws
