@@ -66,6 +66,12 @@ std::optional<Notice> buildNotice(const BuiltImage& built, std::size_t fileSize,
                              std::to_string(built.requiredSize) +
                              " 字节。\r\n\r\n这不是本软件支持的 c3.exe 版本，" +
                              std::string(nothingBuilt));
+        case TableResult::otherBuild:
+            return readError("c3.exe 已经是 " + std::string(listText(built.existingBuild)) +
+                             " 的宽屏版。在它上面生成 " + std::string(listText(item)) +
+                             " 的宽屏版，两种分辨率的补丁会混在一起，哪一种都不能正常使用。"
+                             "\r\n\r\n请用原版的 c3.exe 生成新的宽屏版。" +
+                             std::string(nothingBuilt));
         case TableResult::cancelled: return std::nullopt;
     }
     return std::nullopt;

@@ -135,6 +135,11 @@ std::optional<Outcome> buildFailure(const BuiltImage& built, const std::string& 
                            "输入文件 " + quoted(path) + " 只有 " + std::to_string(size) + " 字节，" +
                                std::string(listText(item)) + " 的补丁表需要至少 " +
                                std::to_string(built.requiredSize) + " 字节；它不像是游戏的 c3.exe"};
+        case TableResult::otherBuild:
+            return Outcome{ExitCode::input,
+                           "输入文件 " + quoted(path) + " 已经是 " +
+                               std::string(listText(built.existingBuild)) + " 的宽屏版；在它上面生成 " +
+                               std::string(listText(item)) + " 会把两种分辨率混在一起，请用原版的 c3.exe 生成"};
         case TableResult::cancelled: return Outcome{ExitCode::internal, buildRefused(item)};
     }
     return Outcome{ExitCode::internal, buildRefused(item)};

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "patch/file_kind.h"
+
 namespace c3ws {
 
 BuiltImage buildHexImage(std::span<const std::uint8_t> bytes, ResolutionItem item,
@@ -9,6 +11,9 @@ BuiltImage buildHexImage(std::span<const std::uint8_t> bytes, ResolutionItem ite
     const PatchTable table = patchTableFor(item);
     const std::size_t needed = requiredFileSize(table, host);
     if (bytes.size() < needed) return {TableResult::fileTooShort, {}, needed};
+    if (const std::optional<ResolutionItem> other = conflictingBuild(bytes, item)) {
+        return {TableResult::otherBuild, {}, needed, *other};
+    }
 
     HexImage image = uninitialisedHexImage(bytes.size());
     if (!host.takesTurns()) {

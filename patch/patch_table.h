@@ -31,6 +31,8 @@ std::size_t requiredFileSize(ResolutionItem item);
 enum class TableResult {
     applied,       // every entry with a valid offset is written (or there is no table)
     fileTooShort,  // the file ends before the table's farthest byte: nothing written
+    otherBuild,    // the file is a build of another entry that this table would not
+                   // wholly write over, so the result would mix two builds: nothing written
     cancelled,     // the host asked to stop: the image is incomplete
 };
 

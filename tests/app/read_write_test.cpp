@@ -197,6 +197,38 @@ TEST_F(ReadWrite, AGameFileThatCannotBeBuiltIsRefusedWithAMessage) {
     }
 }
 
+// A c3.exe that is already a widescreen build may only be built again where the
+// new table writes over every byte of the old one; otherwise the two would mix.
+TEST_F(ReadWrite, AGameFileThatIsAnotherBuildIsRefusedWhereTheBuildsWouldMix) {
+    struct Case {
+        int builtFor;
+        int item;
+        bool refused;
+    };
+    static constexpr Case cases[] = {{10, 6, true}, {6, 10, true}, {7, 10, false}, {10, 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "a build of " << c.builtFor << " read for " << c.item);
+        putGame(fixtures::expectedBuild(standInGame(), c.builtFor));
+        Script script = selecting(c.item, {click(Control::读入按钮), click(Control::写出按钮)});
+        script.saveAnswers = {folder.file("out.exe")};
+        const Record r = run(script);
+        if (!c.refused) {
+            ASSERT_EQ(r.messages.size(), 1u);
+            EXPECT_EQ(fixtures::readFile(folder.file("out.exe")), fixtures::expectedBuild(standInGame(), c.item));
+            continue;
+        }
+        ASSERT_EQ(r.messages.size(), 2u);
+        const std::string already = "c3.exe 已经是 " + std::string(listText(c.builtFor)) + " 的宽屏版";
+        expectErrorSaying(r.messages[1], "读入失败", already);
+        expectErrorSaying(r.messages[1], "读入失败", "生成 " + std::string(listText(c.item)) + " 的宽屏版");
+        expectErrorSaying(r.messages[1], "读入失败", "请用原版的 c3.exe 生成新的宽屏版");
+        EXPECT_EQ(r.editText, "");
+        EXPECT_FALSE(r.enabled.at(Control::写出按钮));
+        EXPECT_TRUE(r.saveDialogs.empty());
+        EXPECT_FALSE(std::filesystem::exists(folder.file("out.exe")));
+    }
+}
+
 TEST_F(ReadWrite, AFailedReadDropsTheImageOfTheReadBefore) {
     putGame();
     Script script = scriptFor({click(Control::读入按钮), scripted::inspect([this] {
