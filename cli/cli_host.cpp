@@ -9,7 +9,7 @@ namespace c3ws::cli {
 
 void CliHost::reportBadOffset() {
     ++badOffsets_;
-    printError(badOffsetMessage);
+    printError(messages::badOffset());
 }
 
 std::int32_t CliHost::convertHexText(std::string_view prefixedText) {

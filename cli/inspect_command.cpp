@@ -1,33 +1,34 @@
-// inspect: tells a build from the original, and which resolution it was built for.
-#include <algorithm>
-
-#include "cli/cli_host.h"
+// inspect: what a file is (an original, a build, a mix of two builds, or a
+// partial build), first in one line for scripts, then table by table.
 #include "cli/commands.h"
 #include "cli/input_file.h"
 #include "cli/messages.h"
-#include "cli/table_match.h"
+#include "patch/file_kind.h"
 
 namespace c3ws::cli {
+namespace {
+
+ExitCode statusOf(FileKind kind) {
+    switch (kind) {
+        case FileKind::original: return ExitCode::success;
+        case FileKind::build: return ExitCode::build;
+        case FileKind::mix: return ExitCode::mix;
+        case FileKind::partial: return ExitCode::partial;
+    }
+    return ExitCode::partial;
+}
+
+}  // namespace
 
 Outcome runInspect(const Arguments& arguments) {
     const InputFile input = readInput(arguments);
     if (input.failure) return *input.failure;
 
-    CliHost host;
-    const std::vector<TableMatch> matches = matchTables(input.bytes, host);
-    Outcome outcome{ExitCode::success, messages::inspectHeader(input.path, input.bytes.size())};
-    for (const TableMatch& match : matches) outcome.text += messages::inspectLine(match);
-
-    if (const auto item = builtFor(matches)) {
-        outcome.text += messages::builtForVerdict(*item, matches);
-    } else if (const auto closest = closestPartial(matches)) {
-        outcome.text += messages::partialVerdict(*closest);
-    } else {
-        const bool tooShortForAll = std::all_of(matches.begin(), matches.end(), [](const TableMatch& m) {
-            return m.state == MatchState::tooShort;
-        });
-        outcome.text += messages::notPatchedVerdict(tooShortForAll);
-    }
+    const FileClassification kind = classifyFile(input.bytes);
+    Outcome outcome{statusOf(kind.kind), messages::inspectKind(kind)};
+    outcome.text += messages::inspectHeader(input.path, input.bytes.size());
+    for (const TableCarry& table : kind.tables) outcome.text += messages::inspectLine(table);
+    outcome.text += messages::inspectVerdict(kind);
     return outcome;
 }
 

@@ -6,8 +6,10 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/language.h"
 #include "cli/messages.h"
 #include "platform/system.h"
+#include "platform/user_language.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ c3ws::cli::Outcome run(const c3ws::cli::Arguments& arguments) {
 
 int main(int argc, char** argv) {
     c3ws::sys::useUtf8Console();
+    c3ws::cli::setLanguage(c3ws::sys::userLanguageIsChinese() ? c3ws::cli::Language::chinese
+                                                               : c3ws::cli::Language::english);
     const std::vector<std::string> words = c3ws::sys::utf8Arguments(argc, argv);
     const std::span<const std::string> afterName =
         words.empty() ? std::span<const std::string>{} : std::span(words).subspan(1);
@@ -42,7 +46,7 @@ int main(int argc, char** argv) {
         return static_cast<int>(c3ws::cli::ExitCode::usage);
     }
     const c3ws::cli::Outcome outcome = run(*parsed.arguments);
-    if (outcome.code == c3ws::cli::ExitCode::success) {
+    if (c3ws::cli::isAnswer(outcome.code)) {
         printOut(outcome.text);
     } else {
         c3ws::cli::printError(outcome.text);

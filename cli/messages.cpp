@@ -1,7 +1,10 @@
 #include "cli/messages.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "cli/language.h"
+#include "patch/engine_host.h"
 #include "patch/patch_table.h"
 
 #ifndef C3WS_VERSION
@@ -20,6 +23,8 @@ void printError(std::string_view line) {
 namespace messages {
 namespace {
 
+bool chinese() { return language() == Language::chinese; }
+
 std::string quoted(std::string_view text) {
     std::string out = "“";
     out += text;
@@ -27,103 +32,187 @@ std::string quoted(std::string_view text) {
     return out;
 }
 
-// The entries a build can be made for, joined by "、", each as name(item)
-// gives it: "1280×768、1280×800、…" or "2、3、4、…".
+std::string number(std::size_t value) { return std::to_string(value); }
+
+std::string resolution(ResolutionItem item) { return std::string(listText(item)); }
+
+// "WxH" with the letter x, as scripts and --resolution take it.
+std::string asciiResolution(ResolutionItem item) {
+    const ResolutionEntry* entry = entryOf(item);
+    if (entry == nullptr) return "?";
+    return std::to_string(entry->width) + "x" + std::to_string(entry->height);
+}
+
+// The entries a build can be made for, each as name(item) gives it:
+// "1280×768、1280×800、…" or "2, 3, 4, …".
 template <typename Name>
 std::string entriesWithTable(Name name) {
     std::string out;
     for (const ResolutionItem item : itemsWithTable()) {
-        if (!out.empty()) out += "、";
+        if (!out.empty()) out += say("、", ", ");
         out += name(item);
     }
     return out;
 }
 
+std::string seeHelp() { return say("；用 --help 查看用法", "; see --help"); }
 
-const std::string seeHelp = "；用 --help 查看用法";
+const char* const chineseHelp =
+    "c3widescreen-cli：把《凯撒大帝3》的 c3.exe 改成宽屏版\n"
+    "\n"
+    "用法：\n"
+    "  c3widescreen-cli list\n"
+    "  c3widescreen-cli patch (--item 序号 | --resolution 宽x高) [--input 路径] [--output 路径] [--force]\n"
+    "  c3widescreen-cli inspect [--input 路径]\n"
+    "  c3widescreen-cli --help | --version\n"
+    "\n"
+    "命令：\n"
+    "  list     列出全部列表项：序号、名称、默认文件名、补丁条数、所需最小文件大小（字节），以制表符分隔\n"
+    "  patch    读入输入文件，写出所选分辨率的宽屏版；输出要么完整写出，要么完全不写。\n"
+    "           输入已是另一分辨率的宽屏版、且新的补丁盖不住旧的时，拒绝生成（两种分辨率会混在一起）\n"
+    "  inspect  判断文件是什么：第一行供脚本读取，为 original（原版）、build 序号 宽x高（某分辨率的\n"
+    "           宽屏版）、mix 序号 宽x高 序号 宽x高（前者的宽屏版里还留有后者的补丁）或 partial（只带有\n"
+    "           部分补丁条目）；其后是各补丁表的详情与结论\n"
+    "\n"
+    "选项：\n"
+    "  --item 序号           列表项的序号（见 list）；有补丁表的是 @ITEMS@\n"
+    "  --resolution 宽x高    如 1366x768；宽与高之间用 x、X 或 × 均可\n"
+    "  --input 路径          输入文件，默认为当前文件夹中的 c3.exe\n"
+    "  --output 路径         输出文件，默认为输入文件所在文件夹中该分辨率的默认文件名\n"
+    "  --force               输出文件已存在时替换它\n"
+    "  选项也可写成 --选项=值。\n"
+    "\n"
+    "退出码：\n"
+    "  0   成功；inspect：原版\n"
+    "  1   用法错误：未知的命令、选项、序号或分辨率，缺少取值，或所选列表项没有补丁表\n"
+    "  2   输入文件有问题：不存在、无法读取、是空的、比补丁表所需的短，或已是另一分辨率的宽屏版\n"
+    "  3   输出文件有问题：已存在而未加 --force，或无法写出（原文件保持不变）\n"
+    "  4   内部错误：补丁未能完整生成，未写出任何文件\n"
+    "  10  inspect：某分辨率的宽屏版\n"
+    "  11  inspect：混合了两种分辨率的宽屏版\n"
+    "  12  inspect：只带有部分补丁条目\n"
+    "\n"
+    "语言：系统语言为中文时（LC_ALL、LC_MESSAGES 或 LANG 以 zh 开头；Windows 上为界面语言）用中文，否则用英文。\n";
+
+const char* const englishHelp =
+    "c3widescreen-cli: turns c3.exe of Caesar III into a widescreen build\n"
+    "\n"
+    "Usage:\n"
+    "  c3widescreen-cli list\n"
+    "  c3widescreen-cli patch (--item INDEX | --resolution WxH) [--input PATH] [--output PATH] [--force]\n"
+    "  c3widescreen-cli inspect [--input PATH]\n"
+    "  c3widescreen-cli --help | --version\n"
+    "\n"
+    "Commands:\n"
+    "  list     lists every entry: index, name, default file name, patch entries, smallest file size\n"
+    "           (bytes), separated by tabs\n"
+    "  patch    reads the input and writes the widescreen build of the chosen resolution; the output\n"
+    "           is written whole or not at all. An input that is already the build of another\n"
+    "           resolution is refused where the new table would not write over the old one (the two\n"
+    "           would mix)\n"
+    "  inspect  tells what a file is: a first line for scripts, one of original, build INDEX WxH,\n"
+    "           mix INDEX WxH INDEX WxH (a build of the first with bytes of the second left in it)\n"
+    "           or partial (carries some entries of a table only); then each table's detail and the\n"
+    "           verdict\n"
+    "\n"
+    "Options:\n"
+    "  --item INDEX          the entry's index (see list); those with a table are @ITEMS@\n"
+    "  --resolution WxH      such as 1366x768; x, X or × between width and height\n"
+    "  --input PATH          the input, c3.exe in the current folder by default\n"
+    "  --output PATH         the output, by default the entry's default file name beside the input\n"
+    "  --force               replace the output if it exists\n"
+    "  Options may also be written --option=value.\n"
+    "\n"
+    "Exit status:\n"
+    "  0   success; inspect: an original\n"
+    "  1   usage: unknown command, option, index or resolution, missing value, or an entry\n"
+    "      without a table\n"
+    "  2   input: missing, unreadable, empty, shorter than the table needs, or already the build of\n"
+    "      another resolution\n"
+    "  3   output: exists without --force, or could not be written (the old file is unchanged)\n"
+    "  4   internal: the build could not be completed; nothing written\n"
+    "  10  inspect: the build of one resolution\n"
+    "  11  inspect: a build mixing two resolutions\n"
+    "  12  inspect: carries some patch entries only\n"
+    "\n"
+    "Language: Chinese where the system's language is Chinese (LC_ALL, LC_MESSAGES or LANG\n"
+    "starting with zh; the user's UI language on Windows), English otherwise.\n";
 
 }  // namespace
 
 std::string help() {
-    return "c3widescreen-cli：把《凯撒大帝3》的 c3.exe 改成宽屏版\n"
-           "\n"
-           "用法：\n"
-           "  c3widescreen-cli list\n"
-           "  c3widescreen-cli patch (--item 序号 | --resolution 宽x高) [--input 路径] [--output 路径] "
-           "[--force]\n"
-           "  c3widescreen-cli inspect [--input 路径]\n"
-           "  c3widescreen-cli --help | --version\n"
-           "\n"
-           "命令：\n"
-           "  list     列出全部列表项：序号、名称、默认文件名、补丁条数、所需最小文件大小（字节），以制表符分隔\n"
-           "  patch    读入输入文件，写出所选分辨率的宽屏版；输出要么完整写出，要么完全不写\n"
-           "  inspect  显示文件大小、文件带有各分辨率补丁字节的多少，并判断它是哪个分辨率的宽屏版\n"
-           "\n"
-           "选项：\n"
-           "  --item 序号           列表项的序号（见 list）；有补丁表的是 " +
-           entriesWithTable([](ResolutionItem item) { return std::to_string(item); }) +
-           "\n"
-           "  --resolution 宽x高    如 1366x768；宽与高之间用 x、X 或 × 均可\n"
-           "  --input 路径          输入文件，默认为当前文件夹中的 c3.exe\n"
-           "  --output 路径         输出文件，默认为输入文件所在文件夹中该分辨率的默认文件名\n"
-           "  --force               输出文件已存在时替换它\n"
-           "  选项也可写成 --选项=值。\n"
-           "\n"
-           "退出码：\n"
-           "  0  成功\n"
-           "  1  用法错误：未知的命令、选项、序号或分辨率，缺少取值，或所选列表项没有补丁表\n"
-           "  2  输入文件有问题：不存在、无法读取、是空的，或比补丁表所需的短\n"
-           "  3  输出文件有问题：已存在而未加 --force，或无法写出（原文件保持不变）\n"
-           "  4  内部错误：补丁未能完整生成，未写出任何文件\n";
+    std::string text = chinese() ? chineseHelp : englishHelp;
+    const std::string marker = "@ITEMS@";
+    text.replace(text.find(marker), marker.size(),
+                 entriesWithTable([](ResolutionItem item) { return std::to_string(item); }));
+    return text;
 }
 
 std::string version() { return std::string("c3widescreen-cli ") + C3WS_VERSION + "\n"; }
 
-std::string missingCommand() { return "缺少命令" + seeHelp; }
+std::string missingCommand() { return say("缺少命令", "no command given") + seeHelp(); }
 
 std::string unknownCommand(std::string_view command) {
-    return "未知的命令 " + quoted(command) + seeHelp;
+    return say("未知的命令 ", "unknown command ") + quoted(command) + seeHelp();
 }
 
 std::string unknownOption(std::string_view command, std::string_view option) {
-    return "命令 " + std::string(command) + " 没有选项 " + quoted(option) + seeHelp;
+    if (chinese()) return "命令 " + std::string(command) + " 没有选项 " + quoted(option) + seeHelp();
+    return "the command " + std::string(command) + " has no option " + quoted(option) + seeHelp();
 }
 
 std::string missingValue(std::string_view option) {
-    return "选项 " + std::string(option) + " 缺少取值" + seeHelp;
+    if (chinese()) return "选项 " + std::string(option) + " 缺少取值" + seeHelp();
+    return "the option " + std::string(option) + " needs a value" + seeHelp();
 }
 
 std::string repeatedOption(std::string_view option) {
-    return "选项 " + std::string(option) + " 只能给一次";
+    if (chinese()) return "选项 " + std::string(option) + " 只能给一次";
+    return "the option " + std::string(option) + " may be given once only";
 }
 
 std::string unexpectedValue(std::string_view option) {
-    return "选项 " + std::string(option) + " 不带取值";
+    if (chinese()) return "选项 " + std::string(option) + " 不带取值";
+    return "the option " + std::string(option) + " takes no value";
 }
 
-std::string bothChoices() { return "--item 与 --resolution 只能给一个"; }
+std::string bothChoices() {
+    return say("--item 与 --resolution 只能给一个", "give either --item or --resolution, not both");
+}
 
-std::string noChoice() { return "请用 --item 或 --resolution 选择分辨率" + seeHelp; }
+std::string noChoice() {
+    return say("请用 --item 或 --resolution 选择分辨率", "choose a resolution with --item or --resolution") +
+           seeHelp();
+}
 
 std::string unknownItem(std::string_view text) {
-    return "没有序号为 " + quoted(text) + " 的列表项；序号为 0 到 " +
-           std::to_string(resolutionItemCount - 1);
+    const std::string last = std::to_string(resolutionItemCount - 1);
+    if (chinese()) return "没有序号为 " + quoted(text) + " 的列表项；序号为 0 到 " + last;
+    return "there is no entry with the index " + quoted(text) + "; the indices are 0 to " + last;
 }
 
 std::string unknownResolution(std::string_view text) {
-    return "列表中没有分辨率 " + quoted(text) + "；可生成的有：" + entriesWithTable(listText);
+    if (chinese()) return "列表中没有分辨率 " + quoted(text) + "；可生成的有：" + entriesWithTable(resolution);
+    return "the list has no resolution " + quoted(text) + "; builds can be made for " +
+           entriesWithTable(resolution);
 }
 
 std::string noTable(ResolutionItem item) {
-    return "列表项 " + entryName(item) + " 没有补丁表，无法生成；可生成的有：" + entriesWithTable(listText);
+    if (chinese()) {
+        return "列表项 " + entryName(item) + " 没有补丁表，无法生成；可生成的有：" + entriesWithTable(resolution);
+    }
+    return "the entry " + entryName(item) + " has no patch table, no build can be made for it; builds can be made for " +
+           entriesWithTable(resolution);
 }
 
 std::string unreadableInput(const std::string& path, sys::FileError error) {
-    return "无法读取输入文件 " + quoted(path) + "：" + std::string(causeOf(error));
+    if (chinese()) return "无法读取输入文件 " + quoted(path) + "：" + causeOf(error);
+    return "cannot read the input " + quoted(path) + ": " + causeOf(error);
 }
 
 std::string emptyInput(const std::string& path) {
-    return "输入文件 " + quoted(path) + " 是空的";
+    if (chinese()) return "输入文件 " + quoted(path) + " 是空的";
+    return "the input " + quoted(path) + " is empty";
 }
 
 std::optional<Outcome> buildFailure(const BuiltImage& built, const std::string& path,
@@ -131,95 +220,151 @@ std::optional<Outcome> buildFailure(const BuiltImage& built, const std::string& 
     switch (built.result) {
         case TableResult::applied: return std::nullopt;
         case TableResult::fileTooShort:
-            return Outcome{ExitCode::input,
-                           "输入文件 " + quoted(path) + " 只有 " + std::to_string(size) + " 字节，" +
-                               std::string(listText(item)) + " 的补丁表需要至少 " +
-                               std::to_string(built.requiredSize) + " 字节；它不像是游戏的 c3.exe"};
+            if (chinese()) {
+                return Outcome{ExitCode::input, "输入文件 " + quoted(path) + " 只有 " + number(size) + " 字节，" +
+                                                    resolution(item) + " 的补丁表需要至少 " +
+                                                    number(built.requiredSize) + " 字节；它不像是游戏的 c3.exe"};
+            }
+            return Outcome{ExitCode::input, "the input " + quoted(path) + " has " + number(size) +
+                                                " bytes, the table of " + resolution(item) + " needs at least " +
+                                                number(built.requiredSize) + "; it does not look like the game's c3.exe"};
         case TableResult::otherBuild:
-            return Outcome{ExitCode::input,
-                           "输入文件 " + quoted(path) + " 已经是 " +
-                               std::string(listText(built.existingBuild)) + " 的宽屏版；在它上面生成 " +
-                               std::string(listText(item)) + " 会把两种分辨率混在一起，请用原版的 c3.exe 生成"};
+            if (chinese()) {
+                return Outcome{ExitCode::input, "输入文件 " + quoted(path) + " 已经是 " +
+                                                    resolution(built.existingBuild) + " 的宽屏版；在它上面生成 " +
+                                                    resolution(item) +
+                                                    " 会把两种分辨率混在一起，请用原版的 c3.exe 生成"};
+            }
+            return Outcome{ExitCode::input, "the input " + quoted(path) + " is already the " +
+                                                resolution(built.existingBuild) + " build; a " + resolution(item) +
+                                                " build made from it would mix the two: make it from the original c3.exe"};
         case TableResult::cancelled: return Outcome{ExitCode::internal, buildRefused(item)};
     }
     return Outcome{ExitCode::internal, buildRefused(item)};
 }
 
 std::string outputExists(const std::string& path) {
-    return "输出文件 " + quoted(path) + " 已存在；加 --force 可替换它";
+    if (chinese()) return "输出文件 " + quoted(path) + " 已存在；加 --force 可替换它";
+    return "the output " + quoted(path) + " exists; add --force to replace it";
 }
 
 std::string unwritableOutput(const std::string& path, sys::FileError error) {
-    return "无法写出 " + quoted(path) + "：" + std::string(causeOf(error)) + "；未写出任何内容";
+    if (chinese()) return "无法写出 " + quoted(path) + "：" + causeOf(error) + "；未写出任何内容";
+    return "cannot write " + quoted(path) + ": " + causeOf(error) + "; nothing was written";
 }
 
 std::string buildRefused(ResolutionItem item) {
-    return std::string(listText(item)) + " 的补丁未能完整生成，未写出任何文件";
+    if (chinese()) return resolution(item) + " 的补丁未能完整生成，未写出任何文件";
+    return "the " + resolution(item) + " build could not be completed; no file was written";
 }
 
 std::string written(const std::string& path, ResolutionItem item, std::size_t size) {
-    return "已写出 " + quoted(path) + "（" + std::string(listText(item)) + "，" +
-           std::to_string(size) + " 字节）\n";
+    if (chinese()) return "已写出 " + quoted(path) + "（" + resolution(item) + "，" + number(size) + " 字节）\n";
+    return "wrote " + quoted(path) + " (" + resolution(item) + ", " + number(size) + " bytes)\n";
+}
+
+std::string badOffset() {
+    return say(badOffsetMessage, "an offset in the patch table is below 1; that entry was skipped");
+}
+
+std::string inspectKind(const FileClassification& kind) {
+    switch (kind.kind) {
+        case FileKind::original: return "original\n";
+        case FileKind::build:
+            return "build " + std::to_string(*kind.buildOf) + " " + asciiResolution(*kind.buildOf) + "\n";
+        case FileKind::mix:
+            return "mix " + std::to_string(*kind.buildOf) + " " + asciiResolution(*kind.buildOf) + " " +
+                   std::to_string(*kind.mixedWith) + " " + asciiResolution(*kind.mixedWith) + "\n";
+        case FileKind::partial: return "partial\n";
+    }
+    return "partial\n";
 }
 
 std::string inspectHeader(const std::string& path, std::size_t size) {
-    return "文件 " + quoted(path) + "：" + std::to_string(size) + " 字节\n"
-           "序号\t分辨率\t状态\t相符字节\t所需大小\n";
-}
-
-std::string inspectLine(const TableMatch& match) {
-    std::string_view state;
-    switch (match.state) {
-        case MatchState::tooShort: state = "文件太短"; break;
-        case MatchState::none: state = "无一相符"; break;
-        case MatchState::some: state = "部分相符"; break;
-        case MatchState::all: state = "全部相符"; break;
+    if (chinese()) {
+        return "文件 " + quoted(path) + "：" + number(size) + " 字节\n"
+               "序号\t分辨率\t状态\t带有条目\t相符字节\t所需大小\n";
     }
-    return std::to_string(match.item) + "\t" + std::string(listText(match.item)) + "\t" +
-           std::string(state) + "\t" + std::to_string(match.present) + "/" +
-           std::to_string(match.total) + "\t" + std::to_string(match.requiredSize) + "\n";
+    return "file " + quoted(path) + ": " + number(size) + " bytes\n"
+           "index\tresolution\tstate\tentries\tbytes\tneeded size\n";
 }
 
-std::string builtForVerdict(ResolutionItem item, std::span<const TableMatch> matches) {
-    std::string text = "结论：这是 " + std::string(listText(item)) + " 的宽屏版";
-    std::string alsoComplete;
-    for (const TableMatch& match : matches) {
-        if (match.state != MatchState::all || match.item == item) continue;
-        alsoComplete += alsoComplete.empty() ? "" : "、";
-        alsoComplete += listText(match.item);
+std::string inspectLine(const TableCarry& table) {
+    std::string state;
+    if (table.fileTooShort) {
+        state = say("文件太短", "too short");
+    } else if (table.all()) {
+        state = say("全部带有", "all");
+    } else {
+        state = table.entriesCarried == 0 ? say("没有", "none") : say("部分带有", "some");
     }
-    if (!alsoComplete.empty()) text += "（其字节也涵盖 " + alsoComplete + " 的全部补丁字节）";
-    return text + "\n";
+    return std::to_string(table.item) + "\t" + resolution(table.item) + "\t" + state + "\t" +
+           number(table.entriesCarried) + "/" + number(table.entries) + "\t" + number(table.bytesPresent) + "/" +
+           number(table.bytes) + "\t" + number(requiredFileSize(table.item)) + "\n";
 }
 
-std::string partialVerdict(const TableMatch& closest) {
-    return "结论：不是完整的宽屏版（未打补丁或只打了一部分）；最接近 " +
-           std::string(listText(closest.item)) + "：" + std::to_string(closest.present) + "/" +
-           std::to_string(closest.total) + " 字节相符\n";
+std::string inspectVerdict(const FileClassification& kind) {
+    const bool zh = chinese();
+    switch (kind.kind) {
+        case FileKind::original: {
+            const bool tooShortForAll = std::all_of(kind.tables.begin(), kind.tables.end(),
+                                                    [](const TableCarry& table) { return table.fileTooShort; });
+            if (tooShortForAll) {
+                return zh ? "结论：文件比每个补丁表所需的都短，不是游戏的 c3.exe\n"
+                          : "verdict: shorter than every table needs; not the game's c3.exe\n";
+            }
+            return zh ? "结论：原版，不带任何一条完整的补丁条目\n"
+                      : "verdict: an original; it carries no whole patch entry of any table\n";
+        }
+        case FileKind::build:
+            return zh ? "结论：这是 " + resolution(*kind.buildOf) + " 的宽屏版\n"
+                      : "verdict: the " + resolution(*kind.buildOf) + " build\n";
+        case FileKind::mix:
+            return zh ? "结论：" + resolution(*kind.buildOf) + " 的宽屏版，但还留有 " + resolution(*kind.mixedWith) +
+                            " 宽屏版的补丁：两种分辨率混在一起，请用原版的 c3.exe 重新生成\n"
+                      : "verdict: a " + resolution(*kind.buildOf) + " build with patches of the " +
+                            resolution(*kind.mixedWith) +
+                            " build left in it: the two are mixed; make a new build from the original c3.exe\n";
+        case FileKind::partial: break;
+    }
+    // By share of entries, not by count: tables differ in length.
+    const TableCarry* closest = nullptr;
+    for (const TableCarry& table : kind.tables) {
+        if (table.entriesCarried == 0) continue;
+        if (closest == nullptr || table.entriesCarried * closest->entries > closest->entriesCarried * table.entries) {
+            closest = &table;
+        }
+    }
+    const std::string share =
+        closest == nullptr ? std::string() : number(closest->entriesCarried) + "/" + number(closest->entries);
+    if (closest == nullptr) return say("结论：不是完整的宽屏版\n", "verdict: no complete build\n");
+    return zh ? "结论：不是完整的宽屏版，只带有部分补丁条目；最接近 " + resolution(closest->item) + "：带有 " + share +
+                    " 条\n"
+              : "verdict: no complete build, it carries some patch entries only; closest is " +
+                    resolution(closest->item) + ": " + share + " entries\n";
 }
 
-std::string notPatchedVerdict(bool tooShortForAll) {
-    if (tooShortForAll) return "结论：文件比每个补丁表所需的都短，不是游戏的 c3.exe\n";
-    return "结论：不是宽屏版，没有一个补丁字节相符\n";
-}
-
-std::string_view causeOf(sys::FileError error) {
+std::string causeOf(sys::FileError error) {
     switch (error) {
-        case sys::FileError::none: return "没有错误";
-        case sys::FileError::notFound: return "文件或它所在的文件夹不存在";
-        case sys::FileError::isFolder: return "这是一个文件夹";
-        case sys::FileError::accessDenied: return "没有权限（文件只读或文件夹受保护）";
-        case sys::FileError::inUse: return "文件正被其他程序使用（游戏是否正在运行？）";
-        case sys::FileError::diskFull: return "磁盘空间不足";
-        case sys::FileError::tooLarge: return "文件太大";
+        case sys::FileError::none: return say("没有错误", "no error");
+        case sys::FileError::notFound:
+            return say("文件或它所在的文件夹不存在", "the file, or its folder, does not exist");
+        case sys::FileError::isFolder: return say("这是一个文件夹", "it is a folder");
+        case sys::FileError::accessDenied:
+            return say("没有权限（文件只读或文件夹受保护）", "permission denied (a read-only file or a protected folder)");
+        case sys::FileError::inUse:
+            return say("文件正被其他程序使用（游戏是否正在运行？）",
+                       "the file is in use by another program (is the game running?)");
+        case sys::FileError::diskFull: return say("磁盘空间不足", "the disk is full");
+        case sys::FileError::tooLarge: return say("文件太大", "the file is too large");
         case sys::FileError::other: break;
     }
-    return "未知的系统错误";
+    return say("未知的系统错误", "an unknown system error");
 }
 
 std::string entryName(ResolutionItem item) {
-    if (item == promptItem) return std::to_string(item) + "（" + std::string(listText(item)) + "）";
-    return std::string(listText(item));
+    if (item == promptItem) return std::to_string(item) + say("（" + resolution(item) + "）", " (the prompt)");
+    return resolution(item);
 }
 
 }  // namespace messages

@@ -1,6 +1,7 @@
-// Every text the command line shows, in one place: the help, the one-line
-// failure messages and the lines of the successful commands. Texts are UTF-8;
-// option names stay ASCII so that they can be typed anywhere.
+// Every text the command line shows, in one place and in both its languages
+// (language.h): the help, the one-line failure messages and the lines of the
+// successful commands. Texts are UTF-8; option names stay ASCII so that they can
+// be typed anywhere.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +11,8 @@
 #include <string_view>
 
 #include "cli/outcome.h"
-#include "cli/table_match.h"
 #include "patch/build_image.h"
+#include "patch/file_kind.h"
 #include "patch/resolution_item.h"
 #include "platform/system.h"
 
@@ -53,15 +54,18 @@ std::string unwritableOutput(const std::string& path, sys::FileError error);
 std::string buildRefused(ResolutionItem item);
 std::string written(const std::string& path, ResolutionItem item, std::size_t size);
 
-// inspect: a header, one tab-separated line per table, and the verdict.
+// An offset of the tables is below 1 (the engine skips that entry).
+std::string badOffset();
+
+// inspect: the kind of the file in one line for scripts (the same words in
+// every language), a header, one tab-separated line per table, and the verdict.
+std::string inspectKind(const FileClassification& kind);
 std::string inspectHeader(const std::string& path, std::size_t size);
-std::string inspectLine(const TableMatch& match);
-std::string builtForVerdict(ResolutionItem item, std::span<const TableMatch> matches);
-std::string partialVerdict(const TableMatch& closest);
-std::string notPatchedVerdict(bool tooShortForAll);
+std::string inspectLine(const TableCarry& table);
+std::string inspectVerdict(const FileClassification& kind);
 
 // The cause of a failed read or write, as the user can act on it.
-std::string_view causeOf(sys::FileError error);
+std::string causeOf(sys::FileError error);
 
 // An entry as the user knows it: "1366×768", or the prompt with its index.
 std::string entryName(ResolutionItem item);

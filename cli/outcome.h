@@ -13,10 +13,20 @@ enum class ExitCode : int {
     input = 2,     // the input is missing, unreadable, empty or too short for the table
     output = 3,    // the output exists (no --force) or could not be written
     internal = 4,  // the engine refused a file it had accepted: nothing written
+    // inspect's answer for a file that is no original (which gives success):
+    build = 10,    // a build of one resolution
+    mix = 11,      // a build of one resolution with bytes of another build left in it
+    partial = 12,  // carries entries of a table, but no table whole
 };
 
-// What a command leaves behind: on success the text for stdout, otherwise the
-// one line for stderr.
+// Whether the status goes with a text for stdout (an answer) or for stderr (a refusal).
+constexpr bool isAnswer(ExitCode code) {
+    return code == ExitCode::success || code == ExitCode::build || code == ExitCode::mix ||
+           code == ExitCode::partial;
+}
+
+// What a command leaves behind: with an answer the text for stdout, otherwise
+// the one line for stderr.
 struct Outcome {
     ExitCode code = ExitCode::success;
     std::string text;

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 run_packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-wqy-microhei xvfb xauth x11-utils imagemagick)
-test_packages=("${run_packages[@]}" libx11-dev libgtest-dev libbenchmark-dev xdotool xxd hyperfine
+test_packages=("${run_packages[@]}" locales libx11-dev libgtest-dev libbenchmark-dev xdotool xxd hyperfine
                g++-mingw-w64-x86-64-posix wine wine64
                g++-mingw-w64-i686-posix wine32:i386)
 
@@ -15,11 +15,22 @@ case "${1:-}" in
     *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 
+# Wine takes the user's language from the locale, and a locale must exist to be
+# taken: the tests run the Windows command line under zh_CN.UTF-8.
+ensure_chinese_locale() {
+    locale -a 2>/dev/null | grep -qix 'zh_CN.utf8' && return 0
+    echo "Generating the zh_CN.UTF-8 locale"
+    [ "$(id -u)" -eq 0 ] && localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 || sudo localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+}
+
 missing=()
 for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+    [ "$1" = test ] && ensure_chinese_locale
+    exit 0
+fi
 
 echo "Installing: ${missing[*]}"
 as_root=()
@@ -32,3 +43,5 @@ if [[ " ${missing[*]} " == *:i386\ * ]] && ! dpkg --print-foreign-architectures 
 fi
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+[ "$1" = test ] && ensure_chinese_locale
+exit 0

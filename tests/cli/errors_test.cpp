@@ -27,6 +27,7 @@ enum class Setup {
     inputIsFolder,     // c3.exe is a folder
     outputExists,      // c3.exe and 1366X768.exe
     outputIsFolder,    // c3.exe and a folder named out.exe
+    otherBuild,        // c3.exe is the 1920×1080 build
 };
 
 void prepare(const TemporaryFolder& folder, Setup setup) {
@@ -41,6 +42,7 @@ void prepare(const TemporaryFolder& folder, Setup setup) {
             fixtures::writeFile(c3, standIn());
             fixtures::writeFile(folder.file("1366X768.exe"), Bytes(10, 0x55));
             break;
+        case Setup::otherBuild: fixtures::writeFile(c3, fixtures::expectedBuild(standIn(), 10)); break;
         case Setup::outputIsFolder:
             fixtures::writeFile(c3, standIn());
             std::filesystem::create_directory(folder.file("out.exe"));
@@ -89,6 +91,7 @@ std::vector<ErrorCase> errorCases() {
         {"input is a folder", Setup::inputIsFolder, {"patch", "--item", "6"}, input, {"c3.exe", "文件夹"}},
         {"input is empty", Setup::emptyInput, {"patch", "--item", "6"}, input, {"c3.exe", "空"}},
         {"input one byte short", Setup::shortInput, {"patch", "--item", "6"}, input, {"c3.exe", has, needed}},
+        {"input already another build", Setup::otherBuild, {"patch", "--item", "6"}, input, {"c3.exe", "已经是 1920×1080 的宽屏版", "1366×768", "原版的 c3.exe"}},
         {"inspect without input", Setup::nothing, {"inspect"}, input, {"c3.exe", "不存在"}},
         {"inspect of a folder", Setup::inputIsFolder, {"inspect"}, input, {"c3.exe", "文件夹"}},
         {"output exists", Setup::outputExists, {"patch", "--item", "6"}, output, {"1366X768.exe", "--force"}},
@@ -115,6 +118,49 @@ TEST(CliErrors, RefusesWithOneLineAndWritesNothing) {
             EXPECT_NE(run.err.find(part), std::string::npos) << "no \"" << part << "\" in: " << run.err;
         }
         EXPECT_EQ(snapshot(folder.path()), before) << "the folder changed";
+    }
+}
+
+// Chinese text in UTF-8: the ideographs, and the full-width punctuation of the
+// Chinese messages. The quotes and the × sign of the English ones are not.
+bool hasChinese(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0xE3 && byte <= 0xE9) return true;
+        if (byte == 0xEF && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBC) return true;
+    }
+    return false;
+}
+
+TEST(CliErrors, EveryRefusalInEnglishToo) {
+    for (const ErrorCase& c : errorCases()) {
+        SCOPED_TRACE(c.name);
+        const TemporaryFolder folder;
+        prepare(folder, c.setup);
+        const CliRun run = runCli(c.arguments, folder.path(), englishLocale);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+        EXPECT_FALSE(hasChinese(run.err)) << run.err;
+    }
+    const TemporaryFolder folder;
+    prepare(folder, Setup::otherBuild);
+    const CliRun run = runCli({"patch", "--item", "6"}, folder.path(), englishLocale);
+    EXPECT_EQ(run.err,
+              "the input “c3.exe” is already the 1920×1080 build; a 1366×768 build made from it would mix "
+              "the two: make it from the original c3.exe\n");
+}
+
+TEST(CliHelp, InTheUsersLanguageWithEveryExitStatus) {
+    const TemporaryFolder folder;
+    for (const char* locale : {chineseLocale, englishLocale}) {
+        SCOPED_TRACE(locale);
+        const CliRun run = runCli({"--help"}, folder.path(), locale);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(hasChinese(run.out), locale == std::string(chineseLocale));
+        for (const char* status : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  10 ", "  11 ", "  12 "}) {
+            EXPECT_NE(run.out.find(status), std::string::npos) << "no exit status" << status;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
-// inspect must tell the original from a build, a build from a half-finished
-// one, and name the resolution of a build, although tables share most bytes.
+// inspect must tell an original from a build, a build from a mix of two builds
+// and from a partial one, although tables share most bytes, and say so in a
+// first line a script can read and in an exit status of its own.
 #include <gtest/gtest.h>
 
 #include "patch/patch_table.h"
@@ -11,26 +12,26 @@ namespace {
 
 using fixtures::TemporaryFolder;
 
-const std::vector<ResolutionItem> tableItems = itemsWithTable();
-
 struct Report {
+    int status = -1;
+    std::string kind;                              // the first line
     std::map<ResolutionItem, std::string> states;  // by item, the state column
     std::string verdict;                           // the last line
 };
 
-Report inspect(const Bytes& file) {
+Report inspect(const Bytes& file, const char* locale = chineseLocale) {
     const TemporaryFolder folder;
     fixtures::writeFile(folder.file("game.exe"), file);
-    const CliRun run = runCli({"inspect", "--input", "game.exe"}, folder.path());
-    EXPECT_EQ(run.status, 0) << run.err;
+    const CliRun run = runCli({"inspect", "--input", "game.exe"}, folder.path(), locale);
     EXPECT_EQ(run.err, "");
     Report report;
+    report.status = run.status;
     const std::vector<std::string> lines = linesOf(run.out);
-    EXPECT_FALSE(lines.empty());
-    if (lines.empty()) return report;
-    EXPECT_NE(lines.front().find(std::to_string(file.size()) + " 字节"), std::string::npos) << lines.front();
+    EXPECT_GE(lines.size(), 3u);
+    if (lines.size() < 3) return report;
+    report.kind = lines[0];
     for (const std::string& line : lines) {
-        // Table lines: index, resolution, state, present/total, needed size.
+        // Table lines: index, resolution, state, entries, bytes, needed size.
         std::vector<std::string> fields;
         for (std::size_t start = 0;;) {
             const std::size_t tab = line.find('\t', start);
@@ -38,49 +39,58 @@ Report inspect(const Bytes& file) {
             if (tab == std::string::npos) break;
             start = tab + 1;
         }
-        if (fields.size() != 5 || fields[0].find_first_not_of("0123456789") != std::string::npos) continue;
+        if (fields.size() != 6 || fields[0].find_first_not_of("0123456789") != std::string::npos) continue;
         report.states[std::stoi(fields[0])] = fields[2];
     }
     report.verdict = lines.back();
     return report;
 }
 
-TEST(InspectCommand, OriginalIsNoBuild) {
-    const Report report = inspect(standIn());
-    EXPECT_EQ(report.states.size(), tableItems.size());
-    for (const auto& [item, state] : report.states) EXPECT_NE(state, "全部相符") << item;
-    EXPECT_NE(report.verdict.find("不是"), std::string::npos) << report.verdict;
+// The stand-in with the first `count` entries of the item's table written in.
+Bytes withFirstEntries(ResolutionItem item, std::size_t count) {
+    Bytes file = standIn();
+    for (const PatchEntry& entry : patchTableFor(item).first(count)) {
+        std::size_t at = std::stoul(std::string(entry.offsetText), nullptr, 16);
+        for (const std::uint8_t value : patchBytes(entry.bytesText)) file[at++] = value;
+    }
+    return file;
 }
 
-TEST(InspectCommand, NamesTheResolutionOfEveryBuild) {
-    for (const ResolutionItem item : tableItems) {
+TEST(InspectCommand, TellsTheFourKindsApart) {
+    const Bytes build10 = fixtures::expectedBuild(standIn(), 10);
+    struct Case {
+        const char* name;
+        Bytes file;
+        int status;
+        std::string kind;
+        std::string verdictSays;
+    };
+    const Case cases[] = {
+        {"the original", standIn(), 0, "original", "原版"},
+        {"a build", fixtures::expectedBuild(standIn(), 7), 10, "build 7 1440x900", "这是 1440×900 的宽屏版"},
+        {"a mix", fixtures::expectedBuild(build10, 6), 11, "mix 6 1366x768 10 1920x1080",
+         "1366×768 的宽屏版，但还留有 1920×1080 宽屏版的补丁"},
+        {"a partial build", withFirstEntries(9, 4), 12, "partial", "最接近 1680×1050：带有 4/19 条"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Report report = inspect(c.file);
+        EXPECT_EQ(report.status, c.status);
+        EXPECT_EQ(report.kind, c.kind);
+        EXPECT_NE(report.verdict.find(c.verdictSays), std::string::npos) << report.verdict;
+        EXPECT_EQ(report.states.size(), itemsWithTable().size());
+    }
+}
+
+TEST(InspectCommand, OnlyTheTableOfABuildIsCarriedWhole) {
+    for (const ResolutionItem item : itemsWithTable()) {
         SCOPED_TRACE(item);
         const Report report = inspect(fixtures::expectedBuild(standIn(), item));
+        EXPECT_EQ(report.status, 10);
         for (const auto& [other, state] : report.states) {
-            EXPECT_EQ(state == "全部相符", other == item) << other << ": " << state;
-        }
-        EXPECT_NE(report.verdict.find("这是 " + std::string(listText(item))), std::string::npos)
-            << report.verdict;
-    }
-}
-
-// The first half of the bytes the table changes are written, the rest not.
-TEST(InspectCommand, HalfBuildIsNoBuildButPointsToItsTable) {
-    const Bytes full = fixtures::expectedBuild(standIn(), 6);
-    Bytes half = standIn();
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i < half.size(); ++i) changed += half[i] != full[i];
-    for (std::size_t i = 0, copied = 0; i < half.size() && copied < changed / 2; ++i) {
-        if (half[i] != full[i]) {
-            half[i] = full[i];
-            ++copied;
+            EXPECT_EQ(state == "全部带有", other == item) << other << ": " << state;
         }
     }
-    const Report report = inspect(half);
-    EXPECT_EQ(report.states.at(6), "部分相符");
-    for (const auto& [item, state] : report.states) EXPECT_NE(state, "全部相符") << item;
-    EXPECT_NE(report.verdict.find("不是完整"), std::string::npos) << report.verdict;
-    EXPECT_NE(report.verdict.find(std::string(listText(6))), std::string::npos) << report.verdict;
 }
 
 // The shortest file a table fits in, and one byte less.
@@ -88,14 +98,27 @@ TEST(InspectCommand, ShortFileFitsNoTable) {
     Bytes file = fixtures::expectedBuild(standIn(), 6);
     file.resize(requiredFileSize(6));
     Report report = inspect(file);
-    EXPECT_EQ(report.states.at(6), "全部相符");
+    EXPECT_EQ(report.kind, "build 6 1366x768");
+    EXPECT_EQ(report.states.at(6), "全部带有");
     EXPECT_EQ(report.states.at(2), "文件太短");
-    EXPECT_NE(report.verdict.find("这是 1366×768"), std::string::npos) << report.verdict;
 
     file.pop_back();
     report = inspect(file);
     for (const auto& [item, state] : report.states) EXPECT_EQ(state, "文件太短") << item;
-    EXPECT_NE(report.verdict.find("短"), std::string::npos) << report.verdict;
+
+    report = inspect(Bytes(4096, 0x90));
+    EXPECT_EQ(report.kind, "original");
+    EXPECT_NE(report.verdict.find("比每个补丁表所需的都短"), std::string::npos) << report.verdict;
+}
+
+TEST(InspectCommand, InEnglishTheFirstLineStaysTheSame) {
+    const Report report = inspect(fixtures::expectedBuild(fixtures::expectedBuild(standIn(), 10), 6), englishLocale);
+    EXPECT_EQ(report.status, 11);
+    EXPECT_EQ(report.kind, "mix 6 1366x768 10 1920x1080");
+    EXPECT_EQ(report.states.at(6), "all");
+    EXPECT_EQ(report.states.at(10), "some");
+    EXPECT_NE(report.verdict.find("a 1366×768 build with patches of the 1920×1080 build"), std::string::npos)
+        << report.verdict;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 #include <stdexcept>
 
 #include "tests/fixtures/fixtures.h"
@@ -17,7 +18,8 @@
 
 namespace c3ws::testing {
 
-CliRun runCli(const std::vector<std::string>& arguments, const std::string& workingFolder) {
+CliRun runCli(const std::vector<std::string>& arguments, const std::string& workingFolder,
+              const std::string& locale) {
     const fixtures::TemporaryFolder capture;
     const std::string outPath = capture.file("out");
     const std::string errPath = capture.file("err");
@@ -27,6 +29,18 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::string& work
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+
+    // The caller's environment with the one locale variable that decides.
+    std::vector<std::string> variables{"LANG=" + locale};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view text(*variable);
+        const bool decides = text.starts_with("LANG=") || text.starts_with("LC_ALL=") ||
+                            text.starts_with("LC_MESSAGES=") || text.starts_with("LANGUAGE=");
+        if (!decides) variables.emplace_back(text);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     const pid_t child = ::fork();
     if (child < 0) throw std::runtime_error("fork failed");
@@ -38,7 +52,7 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::string& work
             ::chdir(workingFolder.c_str()) != 0) {
             ::_exit(127);
         }
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     int status = 0;

@@ -17,7 +17,13 @@ struct CliRun {
     std::string err;
 };
 
-CliRun runCli(const std::vector<std::string>& arguments, const std::string& workingFolder);
+// The locale the program runs in: it speaks Chinese under zh_CN.UTF-8 (the
+// default here, as most of its users' systems) and English under C.UTF-8.
+inline constexpr const char* chineseLocale = "zh_CN.UTF-8";
+inline constexpr const char* englishLocale = "C.UTF-8";
+
+CliRun runCli(const std::vector<std::string>& arguments, const std::string& workingFolder,
+              const std::string& locale = chineseLocale);
 
 // The entries of a folder by name, with a file's bytes (a folder's are empty):
 // compared before and after a run, it shows anything written, replaced or left behind.

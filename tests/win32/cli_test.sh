@@ -85,9 +85,18 @@ case $case_name in
   inspect)
     run "$fixture" expected c3.exe 10 patched.exe
     run "$cli" inspect --input patched.exe > out.txt
-    check "exit status 0" test $? -eq 0
-    check "names the resolution it was built for" grep -q "1920×1080" out.txt
+    check "exit status 10: a build" test $? -eq 10
+    check "first line names the build" test "$(head -n 1 out.txt | tr -d '\r')" = "build 10 1920x1080"
     check "gives the file size" grep -q "1200000" out.txt
+    run "$cli" patch --item 6 --input patched.exe --output out.exe > /dev/null 2> err.txt
+    check "a build of another resolution: exit status 2" test $? -eq 2
+    check "a build of another resolution: nothing written" test ! -e out.exe
+    ;;
+  language)
+    LANG=zh_CN.UTF-8 run "$cli" --help > zh.txt
+    check "Chinese help under a Chinese locale" grep -q "用法" zh.txt
+    LANG=en_US.UTF-8 run "$cli" --help > en.txt
+    check "English help under an English locale" grep -q "^Usage:" en.txt
     ;;
   *)
     echo "unknown case $case_name"; exit 2 ;;
