@@ -46,16 +46,6 @@ Report inspect(const Bytes& file, const char* locale = chineseLocale) {
     return report;
 }
 
-// The stand-in with the first `count` entries of the item's table written in.
-Bytes withFirstEntries(ResolutionItem item, std::size_t count) {
-    Bytes file = standIn();
-    for (const PatchEntry& entry : patchTableFor(item).first(count)) {
-        std::size_t at = std::stoul(std::string(entry.offsetText), nullptr, 16);
-        for (const std::uint8_t value : patchBytes(entry.bytesText)) file[at++] = value;
-    }
-    return file;
-}
-
 TEST(InspectCommand, TellsTheFourKindsApart) {
     const Bytes build10 = fixtures::expectedBuild(standIn(), 10);
     struct Case {
@@ -70,7 +60,7 @@ TEST(InspectCommand, TellsTheFourKindsApart) {
         {"a build", fixtures::expectedBuild(standIn(), 7), 10, "build 7 1440x900", "这是 1440×900 的宽屏版"},
         {"a mix", fixtures::expectedBuild(build10, 6), 11, "mix 6 1366x768 10 1920x1080",
          "1366×768 的宽屏版，但还留有 1920×1080 宽屏版的补丁"},
-        {"a partial build", withFirstEntries(9, 4), 12, "partial", "最接近 1680×1050：带有 4/19 条"},
+        {"a partial build", fixtures::withFirstEntries(standIn(), 9, 4), 12, "partial", "最接近 1680×1050：带有 4/19 条"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

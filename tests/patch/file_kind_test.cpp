@@ -62,16 +62,6 @@ TEST(FileKind, NothingToRefuseForTheOriginalOrATargetWithoutTable) {
     }
 }
 
-// The stand-in with the first `count` entries of the item's table written in.
-Bytes withFirstEntries(ResolutionItem item, std::size_t count) {
-    Bytes file = original();
-    for (const PatchEntry& entry : patchTableFor(item).first(count)) {
-        std::size_t at = std::stoul(std::string(entry.offsetText), nullptr, 16);
-        for (const std::uint8_t value : patchBytes(entry.bytesText)) file[at++] = value;
-    }
-    return file;
-}
-
 const TableCarry& carryOf(const FileClassification& kind, ResolutionItem item) {
     return *std::find_if(kind.tables.begin(), kind.tables.end(),
                          [item](const TableCarry& table) { return table.item == item; });
@@ -98,7 +88,7 @@ TEST(FileKind, TellsOriginalBuildMixAndPartialApart) {
         {"a build of 6 made over by 10", fixtures::expectedBuild(build6, 10), FileKind::mix, 10, 6},
         {"a build of 2 made over by 4", fixtures::expectedBuild(fixtures::expectedBuild(original(), 2), 4),
          FileKind::build, 4, {}},
-        {"five entries of 7", withFirstEntries(7, 5), FileKind::partial, {}, {}},
+        {"five entries of 7", fixtures::withFirstEntries(original(), 7, 5), FileKind::partial, {}, {}},
         {"a build of 10 cut short", cutBuild10, FileKind::partial, {}, {}},
     };
     for (const Case& c : cases) {
@@ -112,7 +102,7 @@ TEST(FileKind, TellsOriginalBuildMixAndPartialApart) {
 }
 
 TEST(FileKind, CountsWholeEntriesAndReadsOnlyInsideTheFile) {
-    const FileClassification partial = classifyFile(withFirstEntries(7, 5));
+    const FileClassification partial = classifyFile(fixtures::withFirstEntries(original(), 7, 5));
     EXPECT_EQ(carryOf(partial, 7).entriesCarried, 5u);
     EXPECT_FALSE(carryOf(partial, 7).all());
 
