@@ -9,3 +9,8 @@ if(C3WS_RELEASE)
                       -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
   add_link_options(-s)
 endif()
+
+# The version as the release script names its packages, taken from here alone.
+if(C3WS_RELEASE)
+  file(WRITE ${PROJECT_BINARY_DIR}/version.txt "${PROJECT_VERSION}\n")
+endif()
