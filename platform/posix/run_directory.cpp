@@ -27,10 +27,13 @@ bool foundOnSearchPath(std::string_view name, std::string_view searchPath,
     std::size_t start = 0;
     while (true) {
         const std::size_t end = searchPath.find(':', start);
-        std::string folder(searchPath.substr(start, end - start));
+        std::string_view folder = searchPath.substr(start, end - start);
         // An empty entry stands for the current folder, as the shell reads it.
         if (folder.empty()) folder = ".";
-        if (isProgram(folder + "/" + std::string(name))) return true;
+        std::string candidate;
+        candidate.reserve(folder.size() + 1 + name.size());
+        candidate.append(folder).append("/").append(name);
+        if (isProgram(candidate)) return true;
         if (end == std::string_view::npos) return false;
         start = end + 1;
     }
