@@ -60,7 +60,7 @@ done
 
 # The Debian package.
 deb=$dist/c3widescreen_${version}_amd64.deb
-lintian --no-tag-display-limit "$deb" > "$work/lintian.txt" 2>&1
+lintian --tag-display-limit 0 "$deb" > "$work/lintian.txt" 2>&1
 cat "$work/lintian.txt"
 check "lintian reports no error" bash -c "! grep -q '^E:' '$work/lintian.txt'"
 
