@@ -17,4 +17,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The imports need Vista or later (GetTickCount64, GetFinalPathNameByHandleW), so
+# the header says 6.0 rather than the linker's default (4.0 or 5.2): Windows 7 to
+# 11 run it. No link time stamp, so that one commit always gives the same file.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ \
+-Wl,--major-subsystem-version,6,--minor-subsystem-version,0 \
+-Wl,--major-os-version,6,--minor-os-version,0 -Wl,--no-insert-timestamp")

@@ -16,3 +16,9 @@ for preset in linux sanitize windows windows-i686; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
+
+# The release: scripts/release.sh twice, in two folders (same SHA256SUMS), the
+# zips' command line under Wine in the windows preset's prefix, the .deb through
+# lintian, installed, used from the PATH and removed again.
+echo "== release"
+tests/release/release_test.sh "$PWD/build/windows/tests/win32/wineprefix"

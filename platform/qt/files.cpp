@@ -2,11 +2,12 @@
 // reads and writes, handed straight to the operating-system layer. Nothing here
 // needs Qt; the services live with the backend because each backend supplies the
 // whole of platform/services.h.
+#include "platform/posix/run_directory.h"
 #include "platform/services.h"
 
 namespace c3ws::ui {
 
-std::string runDirectory() { return sys::executableDirectory(); }
+std::string runDirectory() { return sys::settledRunDirectory(); }
 
 bool fileExists(const std::string& path) { return sys::fileExists(path); }
 

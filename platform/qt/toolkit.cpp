@@ -1,12 +1,16 @@
 // The start and the end of the program on Qt: the application object, the run
 // directory as working directory, the event loop and the exit clean-up.
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QTranslator>
 
 #include <cstdlib>
 
+#include "assets/icon/icon_images.h"
+#include "platform/posix/run_directory.h"
 #include "platform/qt/backend.h"
 #include "platform/qt/skin.h"
 
@@ -35,6 +39,18 @@ QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The program's icon in every size it comes in, for title bars and the task bar.
+static QIcon programIcon() {
+    QIcon icon;
+    for (std::span<const std::uint8_t> png : c3ws::icon::pngImages()) {
+        QPixmap image;
+        if (image.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG")) {
+            icon.addPixmap(image);
+        }
+    }
+    return icon;
+}
+
 }  // namespace qt
 
 void startToolkit(int argc, char** argv) {
@@ -45,6 +61,7 @@ void startToolkit(int argc, char** argv) {
     // The window's own close box ends the program (see window.cpp). Message
     // boxes shown before the window, or after it has gone, must not.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(qt::programIcon());
     qt::installBaseStyle();
     // Qt's own texts (the save dialog, its questions) in Chinese like the rest,
     // where the translations are installed.
@@ -53,7 +70,8 @@ void startToolkit(int argc, char** argv) {
                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(&qtTexts);
     }
-    sys::setWorkingDirectory(sys::executableDirectory());
+    sys::settleRunDirectory(argc > 0 ? argv[0] : nullptr);
+    sys::setWorkingDirectory(sys::settledRunDirectory());
 }
 
 void registerExitCleanup(void (*cleanup)()) { qt::backend().cleanup = cleanup; }
