@@ -13,8 +13,16 @@ std::string_view readCause(FileError error) {
         case FileError::accessDenied: return "没有读取 c3.exe 的权限。";
         case FileError::inUse: return "c3.exe 正被其他程序占用，请先退出游戏。";
         case FileError::diskFull: break;
-        case FileError::tooLarge: return "c3.exe 太大，不是凯撒大帝3的游戏程序。";
+        case FileError::tooLarge: {
+            static const std::string tooLarge = "c3.exe 太大（上限 " +
+                std::to_string(sys::largestFileSize >> 20) + " MiB），或内存不足。";
+            return tooLarge;
+        }
         case FileError::other: break;
+        case FileError::isPipe: return "c3.exe 是一个命名管道（FIFO），不是游戏程序。";
+        case FileError::isDevice: return "c3.exe 是一个设备，不是游戏程序。";
+        case FileError::isSocket: return "c3.exe 是一个套接字，不是游戏程序。";
+        case FileError::exists: break;
     }
     return "无法读取 c3.exe。";
 }
@@ -29,8 +37,12 @@ std::string_view writeCause(FileError error) {
                    "请换一个文件夹，或以管理员身份运行。";
         case FileError::inUse: return "文件正被其他程序使用（游戏可能正在运行），请先退出游戏。";
         case FileError::diskFull: return "磁盘空间不足。";
-        case FileError::tooLarge: return "文件太大。";
+        case FileError::tooLarge: return "文件太大，或内存不足。";
         case FileError::other: break;
+        case FileError::isPipe: return "这个名字是一个命名管道（FIFO），不是普通文件。";
+        case FileError::isDevice: return "这个名字是一个设备，不是普通文件。";
+        case FileError::isSocket: return "这个名字是一个套接字，不是普通文件。";
+        case FileError::exists: return "文件已存在。";
     }
     return "写入文件时出错。";
 }

@@ -9,6 +9,8 @@
 // A c3.exe that can't be read, is empty or is too short for the table is refused
 // with a message: no image is kept and 写出 stays disabled, so no empty or
 // half-patched executable can be written.
+#include <new>
+
 #include "app/commands.h"
 #include "app/messages.h"
 #include "patch/build_image.h"
@@ -71,10 +73,15 @@ void readCommand() {
     std::optional<HexImage> image;
     if (std::optional<sys::Bytes> bytes = loadGameFile(item)) {
         WindowHost host;
-        BuiltImage built = buildHexImage(*bytes, item, host);
-        bytes.reset();
-        if (built.result == TableResult::cancelled) return;  // the window is gone
-        if (built.result == TableResult::applied) image = std::move(built.image);
+        try {
+            BuiltImage built = buildHexImage(*bytes, item, host);
+            bytes.reset();
+            if (built.result == TableResult::cancelled) return;  // the window is gone
+            if (built.result == TableResult::applied) image = std::move(built.image);
+        } catch (const std::bad_alloc&) {
+            ui::showMessage(text::readFailure(sys::FileError::tooLarge), text::readFailedTitle,
+                            ui::MessageStyle::error);
+        }
     }
 
     if (image) ui::setText(Control::编辑框1, std::move(*image));

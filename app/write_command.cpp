@@ -2,6 +2,8 @@
 // whole or not at all. A failed write is reported; the target stays as it was.
 // The proposed name follows the selection at the time of writing; the image is
 // that of the last Read.
+#include <new>
+
 #include "app/commands.h"
 #include "app/messages.h"
 #include "patch/hex_image.h"
@@ -19,7 +21,14 @@ void setCommandsEnabled(bool enabled) {
 }
 
 void writeImageTo(const std::string& path) {
-    const Bytes bytes = hexImageToBytes(ui::getText(Control::编辑框1));
+    Bytes bytes;
+    try {
+        bytes = hexImageToBytes(ui::getText(Control::编辑框1));
+    } catch (const std::bad_alloc&) {
+        ui::showMessage(text::writeFailure(sys::FileError::tooLarge, path), text::writeFailedTitle,
+                        ui::MessageStyle::error);
+        return;
+    }
     if (bytes.empty()) {
         ui::showMessage(text::nothingToWrite(), text::writeFailedTitle, ui::MessageStyle::error);
         return;

@@ -67,14 +67,15 @@ std::string help() {
            "  --resolution 宽x高    如 1366x768；宽与高之间用 x、X 或 × 均可\n"
            "  --input 路径          输入文件，默认为当前文件夹中的 c3.exe\n"
            "  --output 路径         输出文件，默认为输入文件所在文件夹中该分辨率的默认文件名\n"
-           "  --force               输出文件已存在时替换它\n"
+           "  --force               输出文件已存在时替换它；只读的文件以及文件夹、管道、设备从不替换\n"
            "  选项也可写成 --选项=值。\n"
            "\n"
            "退出码：\n"
            "  0  成功\n"
            "  1  用法错误：未知的命令、选项、序号或分辨率，缺少取值，或所选列表项没有补丁表\n"
-           "  2  输入文件有问题：不存在、无法读取、是空的，或比补丁表所需的短\n"
-           "  3  输出文件有问题：已存在而未加 --force，或无法写出（原文件保持不变）\n"
+           "  2  输入文件有问题：不存在、无法读取、不是普通文件、是空的、比补丁表所需的短，"
+           "或超过 " + std::to_string(sys::largestFileSize >> 20) + " MiB（内存不足时也是如此）\n"
+           "  3  输出文件有问题：已存在而未加 --force、不是普通文件、只读，或无法写出（原文件保持不变）\n"
            "  4  内部错误：补丁未能完整生成，未写出任何文件\n";
 }
 
@@ -200,8 +201,16 @@ std::string_view causeOf(sys::FileError error) {
         case sys::FileError::accessDenied: return "没有权限（文件只读或文件夹受保护）";
         case sys::FileError::inUse: return "文件正被其他程序使用（游戏是否正在运行？）";
         case sys::FileError::diskFull: return "磁盘空间不足";
-        case sys::FileError::tooLarge: return "文件太大";
+        case sys::FileError::tooLarge: {
+            static const std::string tooLarge =
+                "文件太大：上限为 " + std::to_string(sys::largestFileSize >> 20) + " MiB，或内存不足";
+            return tooLarge;
+        }
         case sys::FileError::other: break;
+        case sys::FileError::isPipe: return "这是一个命名管道（FIFO），不是普通文件";
+        case sys::FileError::isDevice: return "这是一个设备，不是普通文件";
+        case sys::FileError::isSocket: return "这是一个套接字，不是普通文件";
+        case sys::FileError::exists: return "文件已存在";
     }
     return "未知的系统错误";
 }
