@@ -89,6 +89,41 @@ case $case_name in
     check "names the resolution it was built for" grep -q "1920×1080" out.txt
     check "gives the file size" grep -q "1200000" out.txt
     ;;
+  drive-relative-input)
+    # "Z:c3.exe" is c3.exe in drive Z:'s current folder, here this folder.
+    run "$fixture" expected c3.exe 10 expected.exe
+    run "$cli" patch --item 10 --input Z:c3.exe > out.txt 2> err.txt
+    check "exit status 0" test $? -eq 0
+    check "1920x1080.exe written beside the input" same_files 1920x1080.exe expected.exe
+    ;;
+  special-files)
+    before=$(listing)
+    run "$cli" patch --item 10 --input NUL --output out.exe > /dev/null 2> err.txt
+    check "device as input: exit status 2" test $? -eq 2
+    check "device as input: named in the message" grep -q "NUL.*设备" err.txt
+    run "$cli" patch --item 10 --input c3.exe --output NUL --force > /dev/null 2> err.txt
+    check "device as output: exit status 3" test $? -eq 3
+    check "device as output: named in the message" grep -q "NUL.*设备" err.txt
+    rm -f err.txt
+    check "nothing written" test "$(listing)" = "$before"
+    ;;
+  race-without-force)
+    # Two runs towards the same new name: one writes, the other finds it there.
+    run "$fixture" expected c3.exe 6 expected6.exe
+    run "$fixture" expected c3.exe 10 expected10.exe
+    for round in 1 2 3; do
+      rm -f out.exe
+      run "$cli" patch --item 6 --output out.exe > /dev/null 2> err6.txt & first=$!
+      run "$cli" patch --item 10 --output out.exe > /dev/null 2> err10.txt & second=$!
+      wait $first; status6=$?
+      wait $second; status10=$?
+      check "round $round: one succeeds, one is refused ($status6, $status10)" \
+        test "$((status6 + status10))" -eq 3 -a "$((status6 * status10))" -eq 0
+      if [[ $status6 -eq 0 ]]; then winner=expected6.exe; else winner=expected10.exe; fi
+      check "round $round: the output is the winner's build" same_files out.exe "$winner"
+      check "round $round: no temporary file" test -z "$(find . -name '.c3widescreen-*')"
+    done
+    ;;
   *)
     echo "unknown case $case_name"; exit 2 ;;
 esac
