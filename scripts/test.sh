@@ -16,3 +16,10 @@ for preset in linux sanitize windows windows-i686; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --test-dir "build/$preset" --output-on-failure -j "$jobs"
 done
+
+# The fuzz harnesses of the engine and the argument parsing, a few seconds each
+# from the committed seeds; fuzz/run.sh SECONDS runs them longer.
+echo "== fuzz"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+fuzz/run.sh 5
