@@ -124,6 +124,28 @@ case $case_name in
       check "round $round: no temporary file" test -z "$(find . -name '.c3widescreen-*')"
     done
     ;;
+  killed-mid-write)
+    # Killed at moments spread over a whole run: the target is the old file or
+    # the whole build, and the temporary file goes with the process.
+    run "$fixture" expected c3.exe 10 expected.exe
+    head -c 1000 c3.exe > old.exe
+    start=$(date +%s%N)
+    run "$cli" patch --item 10 --output out.exe > /dev/null 2>&1
+    whole=$(( ($(date +%s%N) - start) / 1000 ))
+    kept=0
+    for round in $(seq 1 12); do
+      cp old.exe out.exe
+      # wine-run.sh ends in exec, so the pid is the Windows program's own.
+      "$here/wine-run.sh" "$cli" patch --item 10 --output out.exe --force > /dev/null 2>&1 & child=$!
+      sleep "$(awk -v us=$(((RANDOM * 32768 + RANDOM) % (whole * 4))) 'BEGIN { printf "%.6f", us / 1e6 }')"
+      kill -9 "$child" 2>/dev/null; wait "$child" 2>/dev/null
+      sleep 0.5  # wineserver closes the killed program's handles
+      check "round $round: the target is whole" eval 'same_files out.exe old.exe || same_files out.exe expected.exe'
+      check "round $round: no temporary file" test -z "$(find . -name '.c3widescreen-*')"
+      same_files out.exe old.exe && kept=$((kept + 1))
+    done
+    echo "$kept of 12 runs killed before the rename (a whole run takes $whole µs)"
+    ;;
   *)
     echo "unknown case $case_name"; exit 2 ;;
 esac
