@@ -146,6 +146,24 @@ case $case_name in
     done
     echo "$kept of 12 runs killed before the rename (a whole run takes $whole µs)"
     ;;
+  oversized-inputs)
+    # Sparse files. Above the limit: refused before reading. Below it, on 32-bit
+    # Windows, the image does not fit in memory: refused the same way, not a crash.
+    before=$(listing)
+    truncate -s $((256 * 1024 * 1024 + 1)) big.exe
+    run "$cli" patch --item 10 --input big.exe --output out.exe > /dev/null 2> err.txt
+    check "above the limit: exit status 2" test $? -eq 2
+    check "above the limit: the limit in the message" grep -q "big.exe.*256 MiB" err.txt
+    pe=$(od -An -t u4 -j 60 -N 4 "$cli" | tr -d ' ')
+    if [[ $(od -An -t x2 -j $((pe + 24)) -N 2 "$cli" | tr -d ' ') == 010b ]]; then
+      truncate -s 250000000 big.exe
+      run "$cli" patch --item 10 --input big.exe --output out.exe > /dev/null 2> err.txt
+      check "no memory for the image (32-bit): exit status 2" test $? -eq 2
+      check "no memory for the image (32-bit): the message says so" grep -q "big.exe.*内存不足" err.txt
+    fi
+    rm -f big.exe err.txt
+    check "nothing written" test "$(listing)" = "$before"
+    ;;
   *)
     echo "unknown case $case_name"; exit 2 ;;
 esac
