@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string offsetText(field());
     const std::string bytesText(field());
     Bytes file(data[0]);
-    for (std::size_t i = 0; i < file.size(); ++i) file[i] = i < rest.size() ? static_cast<std::uint8_t>(rest[i]) : static_cast<std::uint8_t>(i);
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        file[i] = static_cast<std::uint8_t>(i < rest.size() ? rest[i] : static_cast<char>(i));
+    }
 
     // The image between two guards that must stay as they are.
     constexpr std::size_t guard = 64;
@@ -44,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string buffer(guard, '#');
     buffer += rendered;
     buffer += std::string(guard, '#');
-    WritePosition at{buffer.data() + guard, buffer.data() + guard, buffer.data() + guard + rendered.size()};
+    char* const start = buffer.data() + guard;
+    WritePosition at{start, start, start + rendered.size()};
 
     QuietHost host;
     const PatchResult result = applyPatch({offsetText, bytesText}, at, host);
