@@ -139,7 +139,10 @@ case $case_name in
       "$here/wine-run.sh" "$cli" patch --item 10 --output out.exe --force > /dev/null 2>&1 & child=$!
       sleep "$(awk -v us=$(((RANDOM * 32768 + RANDOM) % (whole * 4))) 'BEGIN { printf "%.6f", us / 1e6 }')"
       kill -9 "$child" 2>/dev/null; wait "$child" 2>/dev/null
-      sleep 0.5  # wineserver closes the killed program's handles
+      # Ends this prefix's Wine session, which closes whatever the killed program
+      # held; a session left with a half-started program can hang later runs.
+      WINEPREFIX=$C3WS_WINEPREFIX timeout 60 wineserver -k 2>/dev/null
+      WINEPREFIX=$C3WS_WINEPREFIX timeout 60 wineserver -w
       check "round $round: the target is whole" eval 'same_files out.exe old.exe || same_files out.exe expected.exe'
       check "round $round: no temporary file" test -z "$(find . -name '.c3widescreen-*')"
       same_files out.exe old.exe && kept=$((kept + 1))
