@@ -31,7 +31,16 @@ Causes causesOf(FileError error) {
             return {"c3.exe 正被其他程序占用，请先退出游戏。",
                     "文件正被其他程序使用（游戏可能正在运行），请先退出游戏。"};
         case FileError::diskFull: return {unknownCauses.reading, "磁盘空间不足。"};
-        case FileError::tooLarge: return {"c3.exe 太大，不是凯撒大帝3的游戏程序。", "文件太大。"};
+        case FileError::tooLarge: {
+            static const std::string tooLarge =
+                "c3.exe 太大（上限 " + std::to_string(sys::largestFileSize >> 20) + " MiB），或内存不足。";
+            return {tooLarge, "文件太大，或内存不足。"};
+        }
+        case FileError::isPipe:
+            return {"c3.exe 是一个命名管道（FIFO），不是游戏程序。", "这个名字是一个命名管道（FIFO），不是普通文件。"};
+        case FileError::isDevice: return {"c3.exe 是一个设备，不是游戏程序。", "这个名字是一个设备，不是普通文件。"};
+        case FileError::isSocket: return {"c3.exe 是一个套接字，不是游戏程序。", "这个名字是一个套接字，不是普通文件。"};
+        case FileError::exists: return {unknownCauses.reading, "文件已存在。"};
         case FileError::other: break;
     }
     return unknownCauses;

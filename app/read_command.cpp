@@ -9,6 +9,8 @@
 // A c3.exe that can't be read, is empty or is too short for the table is refused
 // with a message: no image is kept and 写出 stays disabled, so no empty or
 // half-patched executable can be written.
+#include <new>
+
 #include "app/commands.h"
 #include "app/game_file.h"
 #include "app/messages.h"
@@ -48,7 +50,14 @@ Loaded buildFromGameFile(ResolutionItem item) {
     }
     const std::size_t size = read.bytes.size();
     WindowHost host;
-    BuiltImage built = buildHexImage(read.bytes, item, host);
+    BuiltImage built;
+    try {
+        built = buildHexImage(read.bytes, item, host);
+    } catch (const std::bad_alloc&) {
+        // The image is three times the file: a large c3.exe can exhaust memory here.
+        show(readFailed(sys::FileError::tooLarge));
+        return {};
+    }
     sys::Bytes().swap(read.bytes);
     if (const std::optional<Notice> notice = buildNotice(built, size, item)) show(*notice);
     if (built.result == TableResult::cancelled) return {std::nullopt, true};

@@ -2,6 +2,8 @@
 // whole or not at all. A failed write is reported; the target stays as it was.
 // The proposed name follows the selection at the time of writing; the image is
 // that of the last Read.
+#include <new>
+
 #include "app/commands.h"
 #include "app/messages.h"
 #include "patch/hex_image.h"
@@ -19,7 +21,13 @@ void setCommandsEnabled(bool enabled) {
 }
 
 void writeImageTo(const std::string& path) {
-    std::string text = ui::getText(Control::编辑框1);
+    std::string text;
+    try {
+        text = ui::getText(Control::编辑框1);
+    } catch (const std::bad_alloc&) {
+        show(writeFailed(sys::FileError::tooLarge, path));
+        return;
+    }
     const std::span<const std::uint8_t> bytes = hexImageToBytesInPlace(text);
     if (bytes.empty()) {
         show(nothingToWrite());

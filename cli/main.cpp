@@ -1,11 +1,13 @@
 // c3widescreen-cli: the widescreen build without the window, for scripts and for
 // players who prefer a terminal. The builds are byte for byte those of the window.
 #include <cstdio>
+#include <new>
 #include <span>
 #include <string>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/input_file.h"
 #include "cli/language.h"
 #include "cli/messages.h"
 #include "platform/system.h"
@@ -45,7 +47,15 @@ int main(int argc, char** argv) {
         c3ws::cli::printError(parsed.error);
         return static_cast<int>(c3ws::cli::ExitCode::usage);
     }
-    const c3ws::cli::Outcome outcome = run(*parsed.arguments);
+    c3ws::cli::Outcome outcome;
+    try {
+        outcome = run(*parsed.arguments);
+    } catch (const std::bad_alloc&) {
+        // The input is what takes the memory (its image is three times its size).
+        const std::string input = parsed.arguments->input.value_or(c3ws::cli::defaultInputName);
+        outcome = {c3ws::cli::ExitCode::input,
+                   c3ws::cli::messages::unreadableInput(input, c3ws::sys::FileError::tooLarge)};
+    }
     if (c3ws::cli::isAnswer(outcome.code)) {
         printOut(outcome.text);
     } else {

@@ -79,14 +79,15 @@ const char* const chineseHelp =
     "  --resolution 宽x高    如 1366x768；宽与高之间用 x、X 或 × 均可\n"
     "  --input 路径          输入文件，默认为当前文件夹中的 c3.exe\n"
     "  --output 路径         输出文件，默认为输入文件所在文件夹中该分辨率的默认文件名\n"
-    "  --force               输出文件已存在时替换它\n"
+    "  --force               输出文件已存在时替换它；只读的文件以及文件夹、管道、设备从不替换\n"
     "  选项也可写成 --选项=值。\n"
     "\n"
     "退出码：\n"
     "  0   成功；inspect：原版\n"
     "  1   用法错误：未知的命令、选项、序号或分辨率，缺少取值，或所选列表项没有补丁表\n"
-    "  2   输入文件有问题：不存在、无法读取、是空的、比补丁表所需的短，或已是另一分辨率的宽屏版\n"
-    "  3   输出文件有问题：已存在而未加 --force，或无法写出（原文件保持不变）\n"
+    "  2   输入文件有问题：不存在、无法读取、不是普通文件、是空的、比补丁表所需的短、超过 @LIMIT@ MiB\n"
+    "      （内存不足时也是如此），或已是另一分辨率的宽屏版\n"
+    "  3   输出文件有问题：已存在而未加 --force、不是普通文件、只读，或无法写出（原文件保持不变）\n"
     "  4   内部错误：补丁未能完整生成，未写出任何文件\n"
     "  10  inspect：某分辨率的宽屏版\n"
     "  11  inspect：混合了两种分辨率的宽屏版\n"
@@ -120,16 +121,18 @@ const char* const englishHelp =
     "  --resolution WxH      such as 1366x768; x, X or × between width and height\n"
     "  --input PATH          the input, c3.exe in the current folder by default\n"
     "  --output PATH         the output, by default the entry's default file name beside the input\n"
-    "  --force               replace the output if it exists\n"
+    "  --force               replace the output if it exists; a read-only file, a folder, a pipe\n"
+    "                        or a device is never replaced\n"
     "  Options may also be written --option=value.\n"
     "\n"
     "Exit status:\n"
     "  0   success; inspect: an original\n"
     "  1   usage: unknown command, option, index or resolution, missing value, or an entry\n"
     "      without a table\n"
-    "  2   input: missing, unreadable, empty, shorter than the table needs, or already the build of\n"
-    "      another resolution\n"
-    "  3   output: exists without --force, or could not be written (the old file is unchanged)\n"
+    "  2   input: missing, unreadable, no regular file, empty, shorter than the table needs, larger\n"
+    "      than @LIMIT@ MiB (or too large for the memory), or already the build of another resolution\n"
+    "  3   output: exists without --force, no regular file, read-only, or could not be written (the\n"
+    "      old file is unchanged)\n"
     "  4   internal: the build could not be completed; nothing written\n"
     "  10  inspect: the build of one resolution\n"
     "  11  inspect: a build mixing two resolutions\n"
@@ -145,6 +148,8 @@ std::string help() {
     const std::string marker = "@ITEMS@";
     text.replace(text.find(marker), marker.size(),
                  entriesWithTable([](ResolutionItem item) { return std::to_string(item); }));
+    const std::string limit = "@LIMIT@";
+    text.replace(text.find(limit), limit.size(), std::to_string(sys::largestFileSize >> 20));
     return text;
 }
 
@@ -356,8 +361,21 @@ std::string causeOf(sys::FileError error) {
             return say("文件正被其他程序使用（游戏是否正在运行？）",
                        "the file is in use by another program (is the game running?)");
         case sys::FileError::diskFull: return say("磁盘空间不足", "the disk is full");
-        case sys::FileError::tooLarge: return say("文件太大", "the file is too large");
+        case sys::FileError::tooLarge: {
+            const std::string limit = std::to_string(sys::largestFileSize >> 20);
+            return say("文件太大：上限为 " + limit + " MiB，或内存不足",
+                       "the file is too large: the limit is " + limit + " MiB, or memory ran out");
+        }
+        case sys::FileError::isPipe:
+            return say("这是一个命名管道（FIFO），不是普通文件", "it is a named pipe (FIFO), not a regular file");
+        case sys::FileError::isDevice: return say("这是一个设备，不是普通文件", "it is a device, not a regular file");
+        case sys::FileError::isSocket: return say("这是一个套接字，不是普通文件", "it is a socket, not a regular file");
+        case sys::FileError::exists: return say("文件已存在", "the file exists");
         case sys::FileError::other: break;
+        case sys::FileError::isPipe: return "这是一个命名管道（FIFO），不是普通文件";
+        case sys::FileError::isDevice: return "这是一个设备，不是普通文件";
+        case sys::FileError::isSocket: return "这是一个套接字，不是普通文件";
+        case sys::FileError::exists: return "文件已存在";
     }
     return say("未知的系统错误", "an unknown system error");
 }

@@ -10,8 +10,10 @@ namespace c3ws::cli {
 enum class ExitCode : int {
     success = 0,
     usage = 1,     // unknown command or option, missing value, unknown entry, entry without a table
-    input = 2,     // the input is missing, unreadable, empty or too short for the table
-    output = 3,    // the output exists (no --force) or could not be written
+    input = 2,     // the input is missing, unreadable, no regular file, empty, too short for
+                   // the table, or too large (above the limit, or no memory for it)
+    output = 3,    // the output exists (no --force), is no regular file, is read-only, or
+                   // could not be written
     internal = 4,  // the engine refused a file it had accepted: nothing written
     // inspect's answer for a file that is no original (which gives success):
     build = 10,    // a build of one resolution

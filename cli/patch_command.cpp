@@ -40,6 +40,11 @@ std::string defaultOutputPath(const std::string& input, ResolutionItem item) {
     return sys::folderOf(input) + sys::pathSeparator() + std::string(defaultFileName(item));
 }
 
+Outcome outputFailure(const std::string& output, sys::FileError error) {
+    if (error == sys::FileError::exists) return {ExitCode::output, messages::outputExists(output)};
+    return {ExitCode::output, messages::unwritableOutput(output, error)};
+}
+
 }  // namespace
 
 Outcome runPatch(const Arguments& arguments) {
@@ -61,18 +66,18 @@ Outcome runPatch(const Arguments& arguments) {
     sys::Bytes().swap(input.bytes);  // the input is done with: the image and the build are large
 
     const std::string output = arguments.output.value_or(defaultOutputPath(input.path, item));
-    if (!arguments.force && sys::fileExists(output)) {
-        return {ExitCode::output, messages::outputExists(output)};
+    const sys::IfExists ifExists = arguments.force ? sys::IfExists::replace : sys::IfExists::refuse;
+    if (const sys::FileError refused = sys::checkTarget(output, ifExists); refused != sys::FileError::none) {
+        return outputFailure(output, refused);
     }
 
     // The build takes the image's place: no second buffer.
     const std::span<const std::uint8_t> bytes = hexImageToBytesInPlace(built.image);
     if (bytes.size() != size) return {ExitCode::internal, messages::buildRefused(item)};
 
-    const sys::FileError error = sys::replaceWholeFile(output, bytes);
-    if (error != sys::FileError::none) {
-        return {ExitCode::output, messages::unwritableOutput(output, error)};
-    }
+    // Checked again by the write itself: another run may have made the file since.
+    const sys::FileError error = sys::replaceWholeFile(output, bytes, ifExists);
+    if (error != sys::FileError::none) return outputFailure(output, error);
     return {ExitCode::success, messages::written(output, item, bytes.size())};
 }
 

@@ -22,11 +22,27 @@ enum class FileError {
     none,
     notFound,      // the file, or the folder it should be in, does not exist
     isFolder,      // the name is that of a folder
-    accessDenied,  // no permission: a protected folder, a read-only file
+    accessDenied,  // no permission: a protected folder, a read-only or immutable file
     inUse,         // another program holds the file (the game is running)
     diskFull,      // no space left on the drive
-    tooLarge,      // too large to hold in memory here
+    tooLarge,      // above largestFileSize, or more than there is memory for
     other,         // anything else
+    isPipe,        // a named pipe (FIFO)
+    isDevice,      // a device (/dev/null, a disk, NUL, CON)
+    isSocket,      // a local socket
+    exists,        // the target exists and the call asked not to replace it
+};
+
+// No file above this size is read: a real c3.exe is about 1.2 MB, and one of
+// this size already needs four times as much memory for its image and build.
+// The same on every system, 32-bit included.
+inline constexpr std::uint64_t largestFileSize = std::uint64_t{256} << 20;
+
+// What a write does when its target already exists.
+enum class IfExists {
+    replace,  // replace it whole
+    refuse,   // leave it and fail with FileError::exists, also when another
+              // process creates it while the bytes are being written
 };
 
 struct FileRead {
@@ -37,13 +53,28 @@ struct FileRead {
 // The whole file, read-only, refusing other writers while it is read (on Windows
 // by the share mode; elsewhere writers are not locked out). A relative path
 // resolves against the working directory. An empty file is not an error here.
+// Only a regular file is read: a folder, pipe, device or socket is refused
+// without waiting on it, and so is a file above largestFileSize, before a byte
+// is read. Running out of memory gives tooLarge, never an exception.
 FileRead readWholeFile(const std::string& path);
 
 // Writes the bytes whole or not at all: a temporary file in the target's folder,
-// flushed, then renamed over the target. On failure the target is as it was and
-// no temporary file is left. An existing target that is a symbolic link has the
-// file it points to replaced, not the link.
-FileError replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// flushed, then renamed over the target, and the folder flushed. On failure the
+// target is as it was and no temporary file is left; a process killed meanwhile
+// leaves none either on Linux (the file has no name until it is complete).
+// An existing target that is a symbolic link has the file it points to replaced,
+// not the link. Only a regular file is replaced: a folder, pipe, device or socket
+// is refused before anything is written, and so is a read-only file (no write
+// permission for the caller), on every system alike.
+// A replaced file keeps its mode and, where the caller may set them, its owner
+// and group; when it cannot keep them it loses its setuid and setgid bits.
+FileError replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                           IfExists ifExists = IfExists::replace);
+
+// What replaceWholeFile would refuse about the target before writing anything:
+// not a regular file, read-only, or existing when it must not be replaced. For
+// a refusal before the work starts; the write checks again.
+FileError checkTarget(const std::string& path, IfExists ifExists);
 
 // True if an entry of that name exists; a folder counts.
 bool fileExists(const std::string& path);
@@ -56,7 +87,9 @@ bool setWorkingDirectory(const std::string& path);
 // The separator the system writes between folder and name.
 char pathSeparator();
 
-// The folder part of a path ("." for a bare name).
+// The folder part of a path ("." for a bare name). On Windows a drive-relative
+// "Q:c3.exe" gives that drive's current folder, so a name joined to it lands
+// beside the file.
 std::string folderOf(const std::string& path);
 
 // The program's arguments as UTF-8 (on Windows from the wide command line).

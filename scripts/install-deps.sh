@@ -8,7 +8,8 @@ run_packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-wqy-microh
 test_packages=("${run_packages[@]}" locales libx11-dev libgtest-dev libbenchmark-dev xdotool xxd hyperfine
                g++-mingw-w64-x86-64-posix wine wine64
                g++-mingw-w64-i686-posix wine32:i386
-               git python3 lintian dpkg-dev unzip man-db)
+               git python3 lintian dpkg-dev unzip man-db
+               clang-14 libclang-rt-14-dev e2fsprogs)
 
 case "${1:-}" in
     run) wanted=("${run_packages[@]}") ;;

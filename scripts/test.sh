@@ -17,6 +17,13 @@ for preset in linux sanitize windows windows-i686; do
     ctest --preset "$preset" -j "$jobs"
 done
 
+# The fuzz harnesses of the engine and the argument parsing, a few seconds each
+# from the committed seeds; fuzz/run.sh SECONDS runs them longer.
+echo "== fuzz"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+fuzz/run.sh 5
+
 # The release: scripts/release.sh twice, in two folders (same SHA256SUMS), the
 # zips' command line under Wine in the windows preset's prefix, the .deb through
 # lintian, installed, used from the PATH and removed again.

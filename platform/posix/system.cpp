@@ -7,16 +7,14 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <utility>
 
 namespace c3ws::sys {
 namespace {
-
-// Larger files are not executables of this game; reading one whole would only
-// exhaust memory three times over once it is rendered.
-constexpr off_t largestFile = off_t{1} << 30;
 
 FileError errorFrom(int code) {
     switch (code) {
@@ -33,19 +31,36 @@ FileError errorFrom(int code) {
         case EDQUOT: return FileError::diskFull;
         case EFBIG:
         case ENOMEM: return FileError::tooLarge;
+        case EEXIST: return FileError::exists;
         default: return FileError::other;
     }
+}
+
+// What a directory entry is, when it is not a regular file.
+FileError kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return FileError::none;
+    if (S_ISDIR(mode)) return FileError::isFolder;
+    if (S_ISFIFO(mode)) return FileError::isPipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileError::isDevice;
+    if (S_ISSOCK(mode)) return FileError::isSocket;
+    return FileError::other;
 }
 
 // Closes a descriptor when it goes out of scope.
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = other.release();
+        }
+        return *this;
+    }
     int get() const { return fd_; }
     int release() { return std::exchange(fd_, -1); }
 
@@ -74,18 +89,137 @@ std::string replacementTarget(const std::string& path) {
     return resolved;
 }
 
+// A name in the folder that nothing uses yet, for a temporary file.
+std::string freshName(const std::string& folder) {
+    static unsigned serial = 0;
+    char name[64];
+    std::snprintf(name, sizeof name, "/.c3widescreen-%ld-%u-%lx", static_cast<long>(::getpid()),
+                  serial++, static_cast<unsigned long>(::random()));
+    return folder + name;
+}
+
+// The file the bytes are written to before it takes the target's name. Where
+// the file system allows, it has no name at all until it is complete, so a
+// process killed meanwhile leaves nothing behind.
+struct Temporary {
+    Descriptor fd;
+    std::string name;  // empty while the file has no name
+    ~Temporary() {
+        if (!name.empty()) ::unlink(name.c_str());
+    }
+};
+
+FileError createTemporary(const std::string& folder, Temporary& temporary) {
+#ifdef O_TMPFILE
+    temporary.fd = Descriptor(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (temporary.fd.get() >= 0) return FileError::none;
+    // Older kernels and some file systems have no unnamed files.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errorFrom(errno);
+#endif
+    std::string name = folder + "/.c3widescreen-XXXXXX";
+    temporary.fd = Descriptor(::mkostemp(name.data(), O_CLOEXEC));
+    if (temporary.fd.get() < 0) return errorFrom(errno);
+    temporary.name = std::move(name);
+    return FileError::none;
+}
+
+// Gives the unnamed file a name; EEXIST when the name is taken.
+int linkUnnamed(int fd, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    const int failure = errno;
+    if (failure != ENOENT) return failure;
+    // No /proc: the direct way, which needs privileges.
+    return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : failure;
+}
+
+// Moves the named file to the target, failing with EEXIST rather than replace
+// anything, also a file another process has just created.
+int renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+    // link() never replaces either.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+// Puts the complete file in place under the target's name.
+int publish(Temporary& temporary, const std::string& target, IfExists ifExists) {
+    if (temporary.name.empty()) {
+        if (ifExists == IfExists::refuse) return linkUnnamed(temporary.fd.get(), target);
+        // No call both names an unnamed file and replaces another, so it gets a
+        // fresh name beside the target for the moment of the rename.
+        for (int attempt = 0;; ++attempt) {
+            std::string name = freshName(folderOf(target));
+            const int failure = linkUnnamed(temporary.fd.get(), name);
+            if (failure == 0) {
+                temporary.name = std::move(name);
+                break;
+            }
+            if (failure != EEXIST || attempt == 100) return failure;
+        }
+    }
+    if (ifExists == IfExists::refuse) {
+        if (const int failure = renameNoReplace(temporary.name, target); failure != 0) return failure;
+    } else if (::rename(temporary.name.c_str(), target.c_str()) != 0) {
+        return errno;
+    }
+    temporary.name.clear();
+    return 0;
+}
+
+// The mode and owner the new file takes over from the one it replaces. Rights
+// never grow: a file whose owner or group cannot be kept loses setuid and
+// setgid, as cp does.
+int takeOverOwnership(int fd, const struct stat& existing, mode_t& mode) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return errno;
+    if (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) {
+        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+        }
+        if (::fstat(fd, &made) != 0) return errno;
+    }
+    if (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) {
+        mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    }
+    return 0;
+}
+
+// Makes the new name survive a power cut; the rename itself is done, so a
+// failure here changes nothing for the caller.
+void flushFolder(const std::string& folder) {
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) (void)::fsync(fd.get());
+}
+
 }  // namespace
 
 FileRead readWholeFile(const std::string& path) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return {{}, errorFrom(errno)};
+    // Looked at before it is opened: opening a device can already act on it
+    // (a tape rewinds), and opening a FIFO waits for a writer.
     struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {{}, errorFrom(errno)};
+    if (const FileError kind = kindOf(info.st_mode); kind != FileError::none) return {{}, kind};
+
+    // Non-blocking in case it was swapped for a FIFO since; checked again below.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0) return {{}, errorFrom(errno)};
     if (::fstat(fd.get(), &info) != 0) return {{}, errorFrom(errno)};
-    if (S_ISDIR(info.st_mode)) return {{}, FileError::isFolder};
-    if (info.st_size > largestFile) return {{}, FileError::tooLarge};
+    if (const FileError kind = kindOf(info.st_mode); kind != FileError::none) return {{}, kind};
+    if (static_cast<std::uint64_t>(info.st_size) > largestFileSize) return {{}, FileError::tooLarge};
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return {{}, errorFrom(errno)};
 
     FileRead result;
-    result.bytes.resize(static_cast<std::size_t>(info.st_size));
+    try {
+        result.bytes.resize(static_cast<std::size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+        return {{}, FileError::tooLarge};
+    }
     std::size_t done = 0;
     while (done < result.bytes.size()) {
         const ssize_t n = ::read(fd.get(), result.bytes.data() + done, result.bytes.size() - done);
@@ -98,18 +232,48 @@ FileRead readWholeFile(const std::string& path) {
     return result;
 }
 
-FileError replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+namespace {
+
+FileError examineTarget(const std::string& target, IfExists ifExists, struct stat& existing,
+                        bool& exists) {
+    exists = ::stat(target.c_str(), &existing) == 0;
+    if (!exists) return errno == ENOENT ? FileError::none : errorFrom(errno);
+    if (const FileError kind = kindOf(existing.st_mode); kind != FileError::none) return kind;
+    if (ifExists == IfExists::refuse) return FileError::exists;
+    // Read-only means read-only for root too, as on Windows: a file nobody may
+    // write, or one this process may not write, is not replaced.
+    if ((existing.st_mode & 0222) == 0 ||
+        ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        return FileError::accessDenied;
+    }
+    return FileError::none;
+}
+
+}  // namespace
+
+FileError checkTarget(const std::string& path, IfExists ifExists) {
+    struct stat existing {};
+    bool exists = false;
+    return examineTarget(replacementTarget(path), ifExists, existing, exists);
+}
+
+FileError replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                           IfExists ifExists) {
     const std::string target = replacementTarget(path);
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) return FileError::isFolder;
+    bool exists = false;
+    if (const FileError error = examineTarget(target, ifExists, existing, exists);
+        error != FileError::none) {
+        return error;
+    }
 
-    std::string temporary = folderOf(target) + "/.c3widescreen-XXXXXX";
-    Descriptor fd(::mkstemp(temporary.data()));
-    if (fd.get() < 0) return errorFrom(errno);
+    Temporary temporary;
+    if (const FileError error = createTemporary(folderOf(target), temporary); error != FileError::none) {
+        return error;
+    }
 
-    // A replaced file keeps its permissions; a new one gets the usual ones.
     mode_t mode = 0;
+    int failure = 0;
     if (exists) {
         mode = existing.st_mode & 07777;
     } else {
@@ -117,17 +281,15 @@ FileError replaceWholeFile(const std::string& path, std::span<const std::uint8_t
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-
-    int failure = 0;
-    if (!writeAll(fd.get(), bytes) || ::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0) {
-        failure = errno;
-    }
-    if (::close(fd.release()) != 0 && failure == 0) failure = errno;
-    if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
-    if (failure != 0) {
-        ::unlink(temporary.c_str());
-        return errorFrom(failure);
-    }
+    // Writing by an unprivileged process drops setuid, and so does a change of
+    // owner: the mode comes last.
+    if (!writeAll(temporary.fd.get(), bytes)) failure = errno;
+    if (failure == 0 && exists) failure = takeOverOwnership(temporary.fd.get(), existing, mode);
+    if (failure == 0 && ::fchmod(temporary.fd.get(), mode) != 0) failure = errno;
+    if (failure == 0 && ::fsync(temporary.fd.get()) != 0) failure = errno;
+    if (failure == 0) failure = publish(temporary, target, ifExists);
+    if (failure != 0) return errorFrom(failure);
+    flushFolder(folderOf(target));
     return FileError::none;
 }
 

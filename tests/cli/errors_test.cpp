@@ -96,7 +96,7 @@ std::vector<ErrorCase> errorCases() {
         {"inspect of a folder", Setup::inputIsFolder, {"inspect"}, input, {"c3.exe", "文件夹"}},
         {"output exists", Setup::outputExists, {"patch", "--item", "6"}, output, {"1366X768.exe", "--force"}},
         {"output folder missing", Setup::standIn, {"patch", "--item", "6", "--output", "nowhere/out.exe"}, output, {"nowhere/out.exe", "不存在"}},
-        {"output is a folder", Setup::outputIsFolder, {"patch", "--item", "6", "--output", "out.exe"}, output, {"out.exe", "--force"}},
+        {"output is a folder", Setup::outputIsFolder, {"patch", "--item", "6", "--output", "out.exe"}, output, {"out.exe", "文件夹"}},
         {"output is a folder, forced", Setup::outputIsFolder, {"patch", "--item", "6", "--output", "out.exe", "--force"}, output, {"out.exe", "文件夹"}},
     };
 }

@@ -1,6 +1,9 @@
 // Whole-file reads and writes on a real file system. The write is the one that
 // must never leave a half-written executable or a stray temporary file behind.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -88,7 +91,7 @@ TEST(ReplaceWholeFile, NewFileGetsTheUsualPermissions) {
 
 TEST(ReplaceWholeFile, ReplacedFileKeepsItsPermissions) {
     const TemporaryFolder folder;
-    for (const mode_t mode : {0755u, 0600u, 0444u}) {
+    for (const mode_t mode : {0755u, 0600u, 0640u, 04755u}) {
         SCOPED_TRACE(mode);
         const std::string path = folder.file("c3.exe");
         fixtures::writeFile(path, Bytes(5000, 0xAA));
@@ -162,6 +165,129 @@ TEST(ReplaceWholeFile, FailureLeavesTargetAndFolderAsTheyWere) {
         EXPECT_TRUE(leftovers(folder.path()).empty());
         EXPECT_TRUE(leftovers(folder.file("folder")).empty());
     }
+}
+
+// Read-only is read-only for root as well, as on Windows: --force and the
+// window's Write leave such a file alone.
+TEST(ReplaceWholeFile, ReadOnlyTargetIsRefused) {
+    const TemporaryFolder folder;
+    for (const mode_t mode : {0444u, 0555u, 0400u}) {
+        SCOPED_TRACE(mode);
+        const std::string path = folder.file("c3.exe");
+        fixtures::writeFile(path, Bytes(50, 0xAA));
+        fs::permissions(path, static_cast<fs::perms>(mode));
+        EXPECT_EQ(checkTarget(path, IfExists::replace), FileError::accessDenied);
+        EXPECT_EQ(replaceWholeFile(path, Bytes(10, 1)), FileError::accessDenied);
+        EXPECT_EQ(fixtures::readFile(path), Bytes(50, 0xAA));
+        EXPECT_EQ(permissionsOf(path), mode);
+        EXPECT_TRUE(leftovers(folder.path()).empty());
+        fs::remove(path);
+    }
+}
+
+TEST(ReplaceWholeFile, RefusingToReplaceKeepsAnExistingFile) {
+    const TemporaryFolder folder;
+    const std::string path = folder.file("out.exe");
+    EXPECT_EQ(checkTarget(path, IfExists::refuse), FileError::none);
+    ASSERT_EQ(replaceWholeFile(path, Bytes(20, 1), IfExists::refuse), FileError::none);
+    EXPECT_EQ(fixtures::readFile(path), Bytes(20, 1));
+
+    EXPECT_EQ(checkTarget(path, IfExists::refuse), FileError::exists);
+    EXPECT_EQ(replaceWholeFile(path, Bytes(30, 2), IfExists::refuse), FileError::exists);
+    EXPECT_EQ(fixtures::readFile(path), Bytes(20, 1));
+
+    // A link to nothing is a name taken as well.
+    fs::create_symlink("missing.exe", folder.file("dangling"));
+    EXPECT_EQ(replaceWholeFile(folder.file("dangling"), Bytes(5, 3), IfExists::refuse), FileError::exists);
+    EXPECT_TRUE(fs::is_symlink(folder.file("dangling")));
+    EXPECT_FALSE(fs::exists(folder.file("missing.exe")));
+    EXPECT_TRUE(leftovers(folder.path()).empty());
+}
+
+// Entries that are not regular files, made in a folder: a FIFO, a socket and a
+// device. The device is a fresh node where the process may make one (root);
+// elsewhere a link to /dev/null, which an unprivileged process cannot harm.
+class SpecialFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0666), 0);
+        if (::mknod(folder.file("device").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            fs::create_symlink("/dev/null", folder.file("device"));
+        }
+        socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string name = folder.file("socket");
+        ASSERT_LT(name.size(), sizeof address.sun_path);
+        name.copy(address.sun_path, name.size());
+        ASSERT_EQ(::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        fs::create_directory(folder.file("links"));
+        for (const char* name : {"fifo", "device", "socket"}) {
+            fs::create_symlink(folder.file(name), folder.file("links/") + name);
+        }
+    }
+    void TearDown() override {
+        if (socket_ >= 0) ::close(socket_);
+    }
+
+    struct Case {
+        const char* name;
+        FileError kind;
+        fs::file_type type;
+    };
+    static constexpr Case cases[] = {
+        {"fifo", FileError::isPipe, fs::file_type::fifo},
+        {"device", FileError::isDevice, fs::file_type::character},
+        {"socket", FileError::isSocket, fs::file_type::socket},
+    };
+
+    const TemporaryFolder folder;
+
+private:
+    int socket_ = -1;
+};
+
+// Refused at once: a FIFO without a writer must not hold up the read.
+TEST_F(SpecialFiles, AreNotRead) {
+    for (const Case& c : cases) {
+        for (const std::string& path : {folder.file(c.name), folder.file("links/") + c.name}) {
+            SCOPED_TRACE(path);
+            const FileRead read = readWholeFile(path);
+            EXPECT_EQ(read.error, c.kind);
+            EXPECT_TRUE(read.bytes.empty());
+        }
+    }
+}
+
+TEST_F(SpecialFiles, AreNotReplaced) {
+    for (const Case& c : cases) {
+        for (const std::string& path : {folder.file(c.name), folder.file("links/") + c.name}) {
+            for (const IfExists ifExists : {IfExists::replace, IfExists::refuse}) {
+                SCOPED_TRACE(path + (ifExists == IfExists::replace ? ", replace" : ", refuse"));
+                EXPECT_EQ(checkTarget(path, ifExists), c.kind);
+                EXPECT_EQ(replaceWholeFile(path, Bytes(10, 1), ifExists), c.kind);
+                EXPECT_EQ(fs::status(folder.file(c.name)).type(), c.type);
+            }
+        }
+    }
+    EXPECT_TRUE(leftovers(folder.path()).empty());
+    EXPECT_TRUE(leftovers(folder.file("links")).empty());
+}
+
+// The limit is checked on the size before a byte is read; the files are sparse.
+TEST(ReadWholeFile, SizeLimit) {
+    const TemporaryFolder folder;
+    const std::string path = folder.file("c3.exe");
+    fixtures::writeFile(path, {});
+    fs::resize_file(path, largestFileSize + 1);
+    const FileRead tooLarge = readWholeFile(path);
+    EXPECT_EQ(tooLarge.error, FileError::tooLarge);
+    EXPECT_TRUE(tooLarge.bytes.empty());
+
+    fs::resize_file(path, largestFileSize);
+    const FileRead atTheLimit = readWholeFile(path);
+    EXPECT_EQ(atTheLimit.error, FileError::none);
+    EXPECT_EQ(atTheLimit.bytes.size(), largestFileSize);
 }
 
 TEST(FileExists, Cases) {

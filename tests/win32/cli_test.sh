@@ -98,6 +98,84 @@ case $case_name in
     LANG=en_US.UTF-8 run "$cli" --help > en.txt
     check "English help under an English locale" grep -q "^Usage:" en.txt
     ;;
+  drive-relative-input)
+    # "Z:c3.exe" is c3.exe in drive Z:'s current folder, here this folder.
+    run "$fixture" expected c3.exe 10 expected.exe
+    run "$cli" patch --item 10 --input Z:c3.exe > out.txt 2> err.txt
+    check "exit status 0" test $? -eq 0
+    check "1920x1080.exe written beside the input" same_files 1920x1080.exe expected.exe
+    ;;
+  special-files)
+    before=$(listing)
+    run "$cli" patch --item 10 --input NUL --output out.exe > /dev/null 2> err.txt
+    check "device as input: exit status 2" test $? -eq 2
+    check "device as input: named in the message" grep -q "NUL.*设备" err.txt
+    run "$cli" patch --item 10 --input c3.exe --output NUL --force > /dev/null 2> err.txt
+    check "device as output: exit status 3" test $? -eq 3
+    check "device as output: named in the message" grep -q "NUL.*设备" err.txt
+    rm -f err.txt
+    check "nothing written" test "$(listing)" = "$before"
+    ;;
+  race-without-force)
+    # Two runs towards the same new name: one writes, the other finds it there.
+    run "$fixture" expected c3.exe 6 expected6.exe
+    run "$fixture" expected c3.exe 10 expected10.exe
+    for round in 1 2 3; do
+      rm -f out.exe
+      run "$cli" patch --item 6 --output out.exe > /dev/null 2> err6.txt & first=$!
+      run "$cli" patch --item 10 --output out.exe > /dev/null 2> err10.txt & second=$!
+      wait $first; status6=$?
+      wait $second; status10=$?
+      check "round $round: one succeeds, one is refused ($status6, $status10)" \
+        test "$((status6 + status10))" -eq 3 -a "$((status6 * status10))" -eq 0
+      if [[ $status6 -eq 0 ]]; then winner=expected6.exe; else winner=expected10.exe; fi
+      check "round $round: the output is the winner's build" same_files out.exe "$winner"
+      check "round $round: no temporary file" test -z "$(find . -name '.c3widescreen-*')"
+    done
+    ;;
+  killed-mid-write)
+    # Killed at moments spread over a whole run: the target is the old file or
+    # the whole build, and the temporary file goes with the process.
+    run "$fixture" expected c3.exe 10 expected.exe
+    head -c 1000 c3.exe > old.exe
+    start=$(date +%s%N)
+    run "$cli" patch --item 10 --output out.exe > /dev/null 2>&1
+    whole=$(( ($(date +%s%N) - start) / 1000 ))
+    kept=0
+    for round in $(seq 1 12); do
+      cp old.exe out.exe
+      # wine-run.sh ends in exec, so the pid is the Windows program's own.
+      "$here/wine-run.sh" "$cli" patch --item 10 --output out.exe --force > /dev/null 2>&1 & child=$!
+      sleep "$(awk -v us=$(((RANDOM * 32768 + RANDOM) % (whole * 4))) 'BEGIN { printf "%.6f", us / 1e6 }')"
+      kill -9 "$child" 2>/dev/null; wait "$child" 2>/dev/null
+      # Ends this prefix's Wine session, which closes whatever the killed program
+      # held; a session left with a half-started program can hang later runs.
+      WINEPREFIX=$C3WS_WINEPREFIX timeout 60 wineserver -k 2>/dev/null
+      WINEPREFIX=$C3WS_WINEPREFIX timeout 60 wineserver -w
+      check "round $round: the target is whole" eval 'same_files out.exe old.exe || same_files out.exe expected.exe'
+      check "round $round: no temporary file" test -z "$(find . -name '.c3widescreen-*')"
+      same_files out.exe old.exe && kept=$((kept + 1))
+    done
+    echo "$kept of 12 runs killed before the rename (a whole run takes $whole µs)"
+    ;;
+  oversized-inputs)
+    # Sparse files. Above the limit: refused before reading. Below it, on 32-bit
+    # Windows, the image does not fit in memory: refused the same way, not a crash.
+    before=$(listing)
+    truncate -s $((256 * 1024 * 1024 + 1)) big.exe
+    run "$cli" patch --item 10 --input big.exe --output out.exe > /dev/null 2> err.txt
+    check "above the limit: exit status 2" test $? -eq 2
+    check "above the limit: the limit in the message" grep -q "big.exe.*256 MiB" err.txt
+    pe=$(od -An -t u4 -j 60 -N 4 "$cli" | tr -d ' ')
+    if [[ $(od -An -t x2 -j $((pe + 24)) -N 2 "$cli" | tr -d ' ') == 010b ]]; then
+      truncate -s 250000000 big.exe
+      run "$cli" patch --item 10 --input big.exe --output out.exe > /dev/null 2> err.txt
+      check "no memory for the image (32-bit): exit status 2" test $? -eq 2
+      check "no memory for the image (32-bit): the message says so" grep -q "big.exe.*内存不足" err.txt
+    fi
+    rm -f big.exe err.txt
+    check "nothing written" test "$(listing)" = "$before"
+    ;;
   *)
     echo "unknown case $case_name"; exit 2 ;;
 esac

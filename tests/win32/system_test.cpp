@@ -25,8 +25,9 @@ void check(bool ok, const std::string& what) {
 }
 
 const char* nameOf(FileError e) {
-    static const char* names[] = {"none", "notFound", "isFolder", "accessDenied",
-                                  "inUse", "diskFull", "tooLarge", "other"};
+    static const char* names[] = {"none",   "notFound", "isFolder", "accessDenied",
+                                  "inUse",  "diskFull", "tooLarge", "other",
+                                  "isPipe", "isDevice", "isSocket", "exists"};
     return names[static_cast<int>(e)];
 }
 
@@ -93,6 +94,53 @@ void writes(const std::string& folder) {
     check(filesIn(folder) == 2, "no temporary file left, " + std::to_string(filesIn(folder)) + " entries");
 }
 
+// Without replace, an existing target stays; a new one is written.
+void writesWithoutReplacing(const std::string& folder) {
+    const std::string target = folder + "\\kept.exe";
+    check(sys::replaceWholeFile(target, bytesOf("first"), sys::IfExists::refuse) == FileError::none,
+          "new file written without replacing");
+    expectError(sys::checkTarget(target, sys::IfExists::refuse), FileError::exists, "existing target checked");
+    expectError(sys::replaceWholeFile(target, bytesOf("second"), sys::IfExists::refuse), FileError::exists,
+                "existing target not replaced");
+    check(contentOf(target) == "first", "existing target unchanged");
+    check(filesIn(folder) == 1, "no temporary file left, " + std::to_string(filesIn(folder)) + " entries");
+}
+
+// Devices and pipes are neither read nor replaced, and a pipe cannot hold up a read.
+void specialNames(const std::string& folder) {
+    HANDLE pipe = CreateNamedPipeW(L"\\\\.\\pipe\\c3widescreen-test", PIPE_ACCESS_DUPLEX,
+                                   PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    struct Case {
+        const char* path;
+        FileError kind;
+    };
+    const Case cases[] = {{"NUL", FileError::isDevice},
+                          {"nul.exe", FileError::isDevice},
+                          {"CON", FileError::isDevice},
+                          {"\\\\.\\pipe\\c3widescreen-test", FileError::isPipe}};
+    for (const Case& c : cases) {
+        expectError(sys::readWholeFile(c.path).error, c.kind, std::string("read ") + c.path);
+        expectError(sys::replaceWholeFile(c.path, bytesOf("x")), c.kind, std::string("write ") + c.path);
+        expectError(sys::checkTarget(c.path, sys::IfExists::replace), c.kind, std::string("check ") + c.path);
+    }
+    CloseHandle(pipe);
+    check(filesIn(folder) == 0, "nothing written beside, " + std::to_string(filesIn(folder)) + " entries");
+}
+
+void sizeLimit(const std::string& folder) {
+    const std::string path = folder + "\\large.exe";
+    HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(sys::largestFileSize) + 1;
+    SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+    const sys::FileRead read = sys::readWholeFile(path);
+    expectError(read.error, FileError::tooLarge, "one byte above the limit");
+    check(read.bytes.empty(), "nothing read above the limit");
+    DeleteFileW(widen(path).c_str());
+}
+
 void reads(const std::string& folder) {
     const std::string path = folder + "\\c3 凯撒.exe";
     sys::replaceWholeFile(path, bytesOf("game"));
@@ -125,6 +173,14 @@ void paths(const std::string& folder) {
     check(sys::fileExists(folder), "a folder counts as existing");
     check(!sys::fileExists(folder + "\\nothing"), "a missing name does not exist");
     check(sys::pathSeparator() == '\\', "separator");
+
+    // "X:name" lies in drive X's current folder, not in its root.
+    wchar_t current[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, current);
+    const std::string here = win32::narrow(current);
+    const std::string driveRelative = here.substr(0, 2) + "c3.exe";
+    check(sys::folderOf(driveRelative) == here,
+          "folderOf(" + driveRelative + ") = " + sys::folderOf(driveRelative) + ", wanted " + here);
 }
 
 }  // namespace
@@ -140,8 +196,16 @@ int main() {
     const std::string writeFolder = work + "\\writes", readFolder = work + "\\reads";
     CreateDirectoryW(widen(writeFolder).c_str(), nullptr);
     CreateDirectoryW(widen(readFolder).c_str(), nullptr);
+    const std::string keepFolder = work + "\\keep", specialFolder = work + "\\special";
+    CreateDirectoryW(widen(keepFolder).c_str(), nullptr);
+    CreateDirectoryW(widen(specialFolder).c_str(), nullptr);
     hexConversion();
     writes(writeFolder);
+    writesWithoutReplacing(keepFolder);
+    SetCurrentDirectoryW(widen(specialFolder).c_str());
+    specialNames(specialFolder);
+    SetCurrentDirectoryW(current);
+    sizeLimit(work);
     reads(readFolder);
     paths(work);
     std::printf("%d passed, %d failed\n", passed, failed);

@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <cwctype>
+#include <new>
+#include <vector>
 
 #include "platform/win32/system/wide_text.h"
 
@@ -16,10 +21,6 @@ namespace {
 
 using win32::narrow;
 using win32::widen;
-
-// Larger files are not executables of this game; reading one whole would only
-// exhaust memory three times over once it is rendered.
-constexpr LONGLONG largestFile = LONGLONG{1} << 30;
 
 // Codes the MinGW headers lack.
 constexpr DWORD errorElevationRequired = 740;
@@ -59,6 +60,8 @@ FileError errorFrom(DWORD code) {
         case ERROR_NOT_ENOUGH_MEMORY:
         case ERROR_OUTOFMEMORY:
         case ERROR_FILE_TOO_LARGE: return FileError::tooLarge;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return FileError::exists;
         default: return FileError::other;
     }
 }
@@ -89,6 +92,51 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 bool isFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The full form of a path, as the system resolves it: "Q:c3.exe" against Q:'s
+// current folder, "NUL" or "COM1.txt" to the device "\\.\NUL".
+std::wstring fullPath(const std::wstring& path) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return path;
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);
+    }
+}
+
+bool startsWithFolded(std::wstring_view text, std::wstring_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::towlower(text[i]) != std::towlower(prefix[i])) return false;
+    }
+    return true;
+}
+
+// Names that are no file on a disk: the device namespace and the reserved
+// names (NUL, CON, COM1, ...), which the system turns into it.
+FileError kindByName(const std::wstring& path) {
+    const std::wstring full = fullPath(path);
+    if (startsWithFolded(full, L"\\\\.\\pipe\\") || startsWithFolded(full, L"\\\\?\\pipe\\")) {
+        return FileError::isPipe;
+    }
+    if (startsWithFolded(full, L"\\\\.\\")) return FileError::isDevice;
+    return FileError::none;
+}
+
+// What an open handle is, when it is not a file on a disk.
+FileError kindOf(HANDLE file) {
+    switch (GetFileType(file)) {
+        case FILE_TYPE_DISK: return FileError::none;
+        case FILE_TYPE_CHAR: return FileError::isDevice;
+        case FILE_TYPE_PIPE: return FileError::isPipe;  // sockets too
+        default: return FileError::other;
+    }
 }
 
 bool writeAll(HANDLE file, std::span<const std::uint8_t> bytes) {
@@ -129,6 +177,8 @@ std::wstring replacementTarget(const std::wstring& path) {
 
 // A name in the target's folder that nothing else uses: the rename over the
 // target then stays on one volume, where it cannot leave half a file behind.
+// The file is marked for deletion at once, so that a process killed while
+// writing it leaves nothing: the system deletes it when the handle closes.
 Handle createTemporaryBeside(const std::wstring& target, std::wstring& temporaryName) {
     static std::atomic<unsigned> serial{0};
     const std::wstring folder = widen(folderOf(narrow(target)));
@@ -138,11 +188,70 @@ Handle createTemporaryBeside(const std::wstring& target, std::wstring& temporary
         temporaryName = folder;
         if (!temporaryName.empty() && !isSeparator(temporaryName.back())) temporaryName += L'\\';
         temporaryName += name;
-        HANDLE file = CreateFileW(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return Handle(file);
+        HANDLE file = CreateFileW(temporaryName.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            FILE_DISPOSITION_INFO dispose{TRUE};
+            SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
+            return Handle(file);
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) return Handle(INVALID_HANDLE_VALUE);
     }
     return Handle(INVALID_HANDLE_VALUE);
+}
+
+// The form of a path the rename by handle takes: the system's own ("\??\C:\...").
+std::wstring ntPath(const std::wstring& path) {
+    const std::wstring full = fullPath(path);
+    if (startsWithFolded(full, L"\\\\?\\")) return L"\\??\\" + full.substr(4);
+    if (startsWithFolded(full, L"\\\\")) return L"\\??\\UNC\\" + full.substr(2);
+    return L"\\??\\" + full;
+}
+
+// Gives the still open temporary file the target's name. The deletion mark is
+// lifted only now, so the time in which a kill leaves the file behind is that
+// of these two calls. Where the rename by handle is not available, the file is
+// closed and moved by name, as before.
+DWORD moveIntoPlace(Handle& file, const std::wstring& temporary, const std::wstring& target,
+                    IfExists ifExists) {
+    FILE_DISPOSITION_INFO keep{FALSE};
+    SetFileInformationByHandle(file.get(), FileDispositionInfo, &keep, sizeof keep);
+
+    const std::wstring name = ntPath(target);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = ifExists == IfExists::replace;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::memcpy(buffer.data() + offsetof(FILE_RENAME_INFO, FileName), name.data(),
+                rename->FileNameLength);
+    if (SetFileInformationByHandle(file.get(), FileRenameInfo, rename,
+                                   static_cast<DWORD>(buffer.size()))) {
+        return file.close() ? ERROR_SUCCESS : GetLastError();
+    }
+    DWORD failure = GetLastError();
+    if (failure == ERROR_INVALID_PARAMETER || failure == ERROR_NOT_SUPPORTED ||
+        failure == ERROR_INVALID_FUNCTION || failure == ERROR_CALL_NOT_IMPLEMENTED) {
+        if (!file.close()) return GetLastError();
+        const DWORD flags = MOVEFILE_WRITE_THROUGH |
+                            (ifExists == IfExists::replace ? MOVEFILE_REPLACE_EXISTING : 0);
+        if (MoveFileExW(temporary.c_str(), target.c_str(), flags)) return ERROR_SUCCESS;
+        failure = GetLastError();
+    }
+    return failure;
+}
+
+FileError examineTarget(const std::wstring& target, IfExists ifExists, bool& exists) {
+    if (const FileError kind = kindByName(target); kind != FileError::none) return kind;
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!exists) return FileError::none;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileError::isFolder;
+    if (ifExists == IfExists::refuse) return FileError::exists;
+    // Windows refuses to rename over a read-only file; Wine does not. Refuse it
+    // here so both keep the file.
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return FileError::accessDenied;
+    return FileError::none;
 }
 
 // Replacing a file is refused with "access denied" both for a protected file and
@@ -167,6 +276,7 @@ FileError whyNotReplaceable(const std::wstring& target, FileError reported) {
 
 FileRead readWholeFile(const std::string& path) {
     const std::wstring wide = widen(path);
+    if (const FileError kind = kindByName(wide); kind != FileError::none) return {{}, kind};
     // Share mode read only: a program that is writing the file keeps us out, and
     // nobody can start writing it while we read.
     Handle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -177,12 +287,17 @@ FileRead readWholeFile(const std::string& path) {
         if (code == ERROR_ACCESS_DENIED && isFolder(wide)) return {{}, FileError::isFolder};
         return {{}, errorFrom(code)};
     }
+    if (const FileError kind = kindOf(file.get()); kind != FileError::none) return {{}, kind};
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) return {{}, errorFrom(GetLastError())};
-    if (size.QuadPart > largestFile) return {{}, FileError::tooLarge};
+    if (static_cast<std::uint64_t>(size.QuadPart) > largestFileSize) return {{}, FileError::tooLarge};
 
     FileRead result;
-    result.bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    try {
+        result.bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    } catch (const std::bad_alloc&) {
+        return {{}, FileError::tooLarge};
+    }
     std::size_t done = 0;
     while (done < result.bytes.size()) {
         const DWORD piece = static_cast<DWORD>(std::min(result.bytes.size() - done, ioPiece));
@@ -197,14 +312,18 @@ FileRead readWholeFile(const std::string& path) {
     return result;
 }
 
-FileError replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+FileError checkTarget(const std::string& path, IfExists ifExists) {
+    bool exists = false;
+    return examineTarget(replacementTarget(widen(path)), ifExists, exists);
+}
+
+FileError replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                           IfExists ifExists) {
     const std::wstring target = replacementTarget(widen(path));
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileError::isFolder;
-    // Windows refuses to rename over a read-only file; Wine does not. Refuse it
-    // here so both keep the file.
-    if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return FileError::accessDenied;
+    bool exists = false;
+    if (const FileError error = examineTarget(target, ifExists, exists); error != FileError::none) {
+        return error;
+    }
 
     std::wstring temporary;
     Handle file = createTemporaryBeside(target, temporary);
@@ -212,13 +331,13 @@ FileError replaceWholeFile(const std::string& path, std::span<const std::uint8_t
 
     DWORD failure = ERROR_SUCCESS;
     if (!writeAll(file.get(), bytes) || !FlushFileBuffers(file.get())) failure = GetLastError();
-    if (!file.close() && failure == ERROR_SUCCESS) failure = GetLastError();
-    if (failure == ERROR_SUCCESS &&
-        !MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        failure = GetLastError();
-    }
+    if (failure == ERROR_SUCCESS) failure = moveIntoPlace(file, temporary, target, ifExists);
     if (failure == ERROR_SUCCESS) return FileError::none;
+    if (file.valid()) {
+        FILE_DISPOSITION_INFO dispose{TRUE};
+        SetFileInformationByHandle(file.get(), FileDispositionInfo, &dispose, sizeof dispose);
+        file.close();
+    }
     DeleteFileW(temporary.c_str());
     const FileError error = errorFrom(failure);
     return exists ? whyNotReplaceable(target, error) : error;
@@ -263,8 +382,15 @@ std::string folderOf(const std::string& path) {
         }
     }
     if (separator == std::string::npos) {
-        // "C:name" lies in the drive's current folder.
-        if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+        // "Q:name" lies in that drive's current folder, which a name joined with
+        // a separator to "Q:" would miss: it would land in the root.
+        if (path.size() >= 2 && path[1] == ':') {
+            const std::wstring drive = widen(path.substr(0, 2));
+            std::wstring full = fullPath(drive);
+            if (full == drive) return path.substr(0, 2) + ".";
+            if (full.size() > 3 && isSeparator(full.back())) full.pop_back();
+            return narrow(full);
+        }
         return ".";
     }
     // A root keeps its separator: "\", "C:\".

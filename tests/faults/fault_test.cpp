@@ -1,0 +1,349 @@
+// The command line against what an attacker or an unlucky player puts in its
+// way. After every case: the target and the input as they were (or the target
+// whole and new where the run succeeded), no temporary file anywhere, and the
+// exit status and one-line message the help promises.
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "platform/system.h"
+#include "tests/cli/run_cli.h"
+#include "tests/faults/process.h"
+#include "tests/fixtures/fixtures.h"
+
+namespace c3ws::faults {
+namespace {
+
+using fixtures::TemporaryFolder;
+using testing::standIn;
+namespace fs = std::filesystem;
+
+constexpr int inputProblem = 2;
+constexpr int outputProblem = 3;
+
+#define SKIP_UNLESS_ROOT() \
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root (CI runs as root)"
+
+// The temporary files of a write, anywhere under the folder.
+std::vector<std::string> leftovers(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".c3widescreen-")) {
+            names.push_back(entry.path().string());
+        }
+    }
+    return names;
+}
+
+void expectOneLine(const Ending& ending, std::initializer_list<std::string> mentions) {
+    ASSERT_FALSE(ending.err.empty());
+    EXPECT_EQ(ending.err.find('\n'), ending.err.size() - 1) << "not one line: " << ending.err;
+    for (const std::string& part : mentions) {
+        EXPECT_NE(ending.err.find(part), std::string::npos) << "no \"" << part << "\" in: " << ending.err;
+    }
+}
+
+// A tmpfs mounted on a folder for the length of a test.
+class Mount {
+public:
+    Mount(const std::string& where, const char* options) : where_(where) {
+        fs::create_directories(where);
+        mounted_ = ::mount("tmpfs", where.c_str(), "tmpfs", 0, options) == 0;
+        if (!mounted_) reason_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    }
+    ~Mount() {
+        if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& reason() const { return reason_; }
+    bool makeReadOnly() {
+        return ::mount(nullptr, where_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    std::string where_;
+    bool mounted_ = false;
+    std::string reason_;
+};
+
+class Faults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixtures::writeFile(input(), standIn());
+        ::chmod(folder.path().c_str(), 0755);
+    }
+    std::string input() const { return folder.file("c3.exe"); }
+    Launch patch(const std::string& output, bool force, int item = 6) const {
+        std::vector<std::string> arguments{"patch", "--item", std::to_string(item), "--input", input(),
+                                           "--output", output};
+        if (force) arguments.push_back("--force");
+        return {arguments, folder.path(), {}, {}};
+    }
+    void expectInputKept() const { EXPECT_EQ(fixtures::readFile(input()), standIn()); }
+
+    const TemporaryFolder folder;
+};
+
+TEST_F(Faults, FullDiskLeavesTheTargetAndNoTemporaryFile) {
+    SKIP_UNLESS_ROOT();
+    const Mount small(folder.file("small"), "size=1m");
+    if (!small.mounted()) GTEST_SKIP() << small.reason();
+    const std::string target = folder.file("small/out.exe");
+    fixtures::writeFile(target, Bytes(100, 0x55));
+
+    const Ending replaced = runToEnd(patch(target, true));
+    EXPECT_EQ(replaced.status, outputProblem);
+    expectOneLine(replaced, {target, "磁盘空间不足"});
+    EXPECT_EQ(fixtures::readFile(target), Bytes(100, 0x55));
+
+    const Ending created = runToEnd(patch(folder.file("small/new.exe"), false));
+    EXPECT_EQ(created.status, outputProblem);
+    expectOneLine(created, {"磁盘空间不足"});
+    EXPECT_FALSE(fs::exists(folder.file("small/new.exe")));
+    EXPECT_TRUE(leftovers(folder.path()).empty());
+    expectInputKept();
+}
+
+TEST_F(Faults, ReadOnlyMountIsRefused) {
+    SKIP_UNLESS_ROOT();
+    Mount mount(folder.file("ro"), "size=4m");
+    if (!mount.mounted()) GTEST_SKIP() << mount.reason();
+    const std::string target = folder.file("ro/out.exe");
+    fixtures::writeFile(target, Bytes(100, 0x55));
+    if (!mount.makeReadOnly()) GTEST_SKIP() << "cannot remount read-only: " << std::strerror(errno);
+
+    for (const char* name : {"ro/out.exe", "ro/new.exe"}) {
+        SCOPED_TRACE(name);
+        const Ending ending = runToEnd(patch(folder.file(name), true));
+        EXPECT_EQ(ending.status, outputProblem);
+        expectOneLine(ending, {name, "没有权限"});
+    }
+    EXPECT_EQ(fixtures::readFile(target), Bytes(100, 0x55));
+    EXPECT_FALSE(fs::exists(folder.file("ro/new.exe")));
+    EXPECT_TRUE(leftovers(folder.path()).empty());
+}
+
+TEST_F(Faults, ImmutableFileIsRefused) {
+    SKIP_UNLESS_ROOT();
+    const std::string target = folder.file("out.exe");
+    fixtures::writeFile(target, Bytes(100, 0x55));
+    const int fd = ::open(target.c_str(), O_RDONLY);
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "no file attributes here: " << std::strerror(errno);
+    }
+    const int immutable = flags | FS_IMMUTABLE_FL;
+    if (::ioctl(fd, FS_IOC_SETFLAGS, &immutable) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "cannot make a file immutable here: " << std::strerror(errno);
+    }
+
+    const Ending ending = runToEnd(patch(target, true));
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    EXPECT_EQ(ending.status, outputProblem);
+    expectOneLine(ending, {target, "没有权限"});
+    EXPECT_EQ(fixtures::readFile(target), Bytes(100, 0x55));
+    EXPECT_TRUE(leftovers(folder.path()).empty());
+}
+
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+};
+
+Owner ownerOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return {info.st_uid, info.st_gid, info.st_mode & 07777};
+}
+
+// A replaced file keeps its owner when the writer may set it, and otherwise
+// loses setuid and setgid: the build never runs with rights its file lacked.
+TEST_F(Faults, SetuidTargetsNeverGainRights) {
+    SKIP_UNLESS_ROOT();
+    constexpr uid_t player = 1000;
+    struct Case {
+        const char* name;
+        uid_t ownerBefore;
+        mode_t modeBefore;
+        std::optional<uid_t> writer;
+        Owner after;
+    };
+    const Case cases[] = {
+        {"root replaces a player's setuid file", player, 06755, std::nullopt, {player, player, 06755}},
+        {"a player replaces root's setuid file", 0, 06777, player, {player, player, 0777}},
+        {"a player replaces root's plain file", 0, 0666, player, {player, player, 0666}},
+    };
+    ::chmod(folder.path().c_str(), 0777);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = folder.file("out.exe");
+        fixtures::writeFile(target, Bytes(100, 0x55));
+        ASSERT_EQ(::chown(target.c_str(), c.ownerBefore, c.ownerBefore), 0);
+        ASSERT_EQ(::chmod(target.c_str(), c.modeBefore), 0);
+
+        Launch launch = patch(target, true);
+        launch.user = c.writer;
+        const Ending ending = runToEnd(launch);
+        EXPECT_EQ(ending.status, 0) << ending.err;
+        EXPECT_EQ(fixtures::readFile(target), standin::expectedBuild(standIn(), 6));
+        const Owner after = ownerOf(target);
+        EXPECT_EQ(after.uid, c.after.uid);
+        EXPECT_EQ(after.gid, c.after.gid);
+        EXPECT_EQ(after.mode, c.after.mode) << std::oct << after.mode;
+        fs::remove(target);
+    }
+    EXPECT_TRUE(leftovers(folder.path()).empty());
+}
+
+// Pipes and devices as input or output, also through a link, refused at once
+// with what they are; a FIFO without a writer must not hold the program up.
+TEST_F(Faults, PipesAndDevicesAreRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0666), 0);
+    const bool ownDevice = ::mknod(folder.file("device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (!ownDevice) fs::create_symlink("/dev/null", folder.file("device"));
+    fs::create_symlink(folder.file("fifo"), folder.file("fifo-link"));
+    fs::create_symlink(folder.file("device"), folder.file("device-link"));
+
+    struct Case {
+        const char* name;
+        const char* input;
+        const char* output;
+        int status;
+        const char* what;
+    };
+    static constexpr Case cases[] = {
+        {"FIFO as input", "fifo", "out.exe", inputProblem, "命名管道"},
+        {"linked FIFO as input", "fifo-link", "out.exe", inputProblem, "命名管道"},
+        {"device as input", "device", "out.exe", inputProblem, "设备"},
+        {"FIFO as output", "c3.exe", "fifo", outputProblem, "命名管道"},
+        {"linked FIFO as output", "c3.exe", "fifo-link", outputProblem, "命名管道"},
+        {"device as output", "c3.exe", "device", outputProblem, "设备"},
+        {"linked device as output", "c3.exe", "device-link", outputProblem, "设备"},
+    };
+    for (const Case& c : cases) {
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (force ? ", --force" : ""));
+            Launch launch{{"patch", "--item", "6", "--input", c.input, "--output", c.output}, folder.path(), {}, {}};
+            if (force) launch.arguments.push_back("--force");
+            const Ending ending = Child(launch).wait(std::chrono::seconds(10));
+            EXPECT_FALSE(ending.hung);
+            EXPECT_EQ(ending.status, c.status);
+            expectOneLine(ending, {c.input == std::string("c3.exe") ? c.output : c.input, c.what});
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(folder.file("fifo")));
+    EXPECT_TRUE(fs::is_character_file(folder.file("device")));
+    EXPECT_FALSE(fs::exists(folder.file("out.exe")));
+    EXPECT_TRUE(leftovers(folder.path()).empty());
+    expectInputKept();
+}
+
+// Killed at random moments, in the build or in the write: the target is the
+// old file or the whole new one, and no temporary file is ever left.
+TEST_F(Faults, KilledAtAnyMomentLeavesTheTargetWholeAndNoTemporaryFile) {
+    const std::string target = folder.file("out.exe");
+    const Bytes old(300'000, 0x55);
+    const Bytes built = standin::expectedBuild(standIn(), 6);
+
+    fixtures::writeFile(target, old);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(runToEnd(patch(target, true)).status, 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+    std::mt19937 random(12);
+    std::uniform_int_distribution<long> moment(0, whole.count() * 11 / 10);
+    int finished = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const bool replacing = round % 2 == 0;
+        if (replacing) {
+            fixtures::writeFile(target, old);
+        } else {
+            fs::remove(target);
+        }
+        Child child(patch(target, replacing));
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        child.kill();
+        const Ending ending = child.wait();
+        if (ending.status == 0) ++finished;
+
+        if (fs::exists(target)) {
+            const Bytes now = fixtures::readFile(target);
+            EXPECT_TRUE(now == built || (replacing && now == old)) << "a target of " << now.size() << " bytes";
+        }
+        EXPECT_EQ(leftovers(folder.path()), std::vector<std::string>{});
+    }
+    expectInputKept();
+    std::printf("killed %d of 40 runs, %d finished first (a whole run takes %ld µs)\n", 40 - finished,
+                finished, static_cast<long>(whole.count()));
+}
+
+// Two runs without --force towards the same new name: one writes its build, the
+// other is refused and replaces nothing, whichever comes first.
+TEST_F(Faults, RacingRunsWithoutForceNeverReplace) {
+    const std::string target = folder.file("out.exe");
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove(target);
+        Child first(patch(target, false, 6));
+        Child second(patch(target, false, 10));
+        const Ending one = first.wait();
+        const Ending two = second.wait();
+        ASSERT_TRUE((one.status == 0 && two.status == outputProblem) ||
+                    (one.status == outputProblem && two.status == 0))
+            << one.status << " " << two.status;
+        const Ending& refused = one.status == 0 ? two : one;
+        expectOneLine(refused, {target, "已存在"});
+        EXPECT_EQ(fixtures::readFile(target), standin::expectedBuild(standIn(), one.status == 0 ? 6 : 10));
+    }
+    EXPECT_TRUE(leftovers(folder.path()).empty());
+}
+
+// Sparse files: the size alone is refused, before anything is read.
+TEST_F(Faults, OversizedInputIsRefusedBeforeItIsRead) {
+    const std::string limit = std::to_string(sys::largestFileSize >> 20) + " MiB";
+    for (const std::uintmax_t size : {std::uintmax_t{sys::largestFileSize + 1}, std::uintmax_t{1} << 40}) {
+        SCOPED_TRACE(size);
+        fs::resize_file(input(), size);
+        const Ending ending = Child(patch(folder.file("out.exe"), true)).wait(std::chrono::seconds(10));
+        EXPECT_EQ(ending.status, inputProblem);
+        expectOneLine(ending, {input(), limit});
+        EXPECT_FALSE(fs::exists(folder.file("out.exe")));
+    }
+    EXPECT_TRUE(leftovers(folder.path()).empty());
+}
+
+// An input under the limit that needs more memory than there is: refused as too
+// large, as an input problem, never an abort.
+TEST_F(Faults, RunningOutOfMemoryIsReportedAsTooLarge) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves, and "
+                    "reports running out of memory itself";
+#endif
+    fs::resize_file(input(), 200u << 20);
+    Launch launch = patch(folder.file("out.exe"), true);
+    launch.addressSpace = std::size_t{512} << 20;
+    const Ending ending = runToEnd(launch);
+    EXPECT_EQ(ending.status, inputProblem);
+    expectOneLine(ending, {input(), "内存不足"});
+    EXPECT_FALSE(fs::exists(folder.file("out.exe")));
+    EXPECT_TRUE(leftovers(folder.path()).empty());
+}
+
+}  // namespace
+}  // namespace c3ws::faults

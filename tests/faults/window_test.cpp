@@ -1,0 +1,91 @@
+// The window's Read and Write against the same files, through the real system
+// layer: what is no game file is refused under "读入失败", what must not be
+// replaced under "写出失败", and nothing waits on a FIFO.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/system.h"
+#include "tests/app/walk.h"
+
+namespace c3ws::testing_walk {
+namespace {
+
+namespace fs = std::filesystem;
+using scripted::click;
+using scripted::pick;
+
+class WindowFaults : public GameFolder {
+protected:
+    // A device node of our own where the process may make one (root); else a
+    // link to /dev/null, which an unprivileged process cannot harm.
+    void makeDevice(const std::string& path) {
+        if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) fs::create_symlink("/dev/null", path);
+    }
+    Script readAndWrite() { return scriptFor({pick(10), click(Control::读入按钮), click(Control::写出按钮)}); }
+};
+
+TEST_F(WindowFaults, ReadRefusesWhatIsNoGameFile) {
+    struct Case {
+        const char* name;
+        const char* says;
+    };
+    const std::string limit = std::to_string(sys::largestFileSize >> 20) + " MiB";
+    const Case cases[] = {
+        {"fifo", "命名管道"},
+        {"device", "设备"},
+        {"oversized", limit.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(gameFile());
+        const std::string name = c.name;
+        if (name == "fifo") {
+            ASSERT_EQ(::mkfifo(gameFile().c_str(), 0666), 0);
+        } else if (name == "device") {
+            makeDevice(gameFile());
+        } else {
+            putGame({});
+            fs::resize_file(gameFile(), sys::largestFileSize + 1);
+        }
+        const Record r = run(readAndWrite());
+        ASSERT_EQ(r.messages.size(), 2u);
+        expectErrorSaying(r.messages[1], "读入失败", c.says);
+        EXPECT_EQ(r.editText, "");
+        EXPECT_FALSE(r.enabled.at(Control::写出按钮));
+    }
+}
+
+TEST_F(WindowFaults, WriteRefusesWhatMustNotBeReplaced) {
+    putGame();
+    ASSERT_EQ(::mkfifo(folder.file("fifo.exe").c_str(), 0666), 0);
+    makeDevice(folder.file("device.exe"));
+    fixtures::writeFile(folder.file("read-only.exe"), Bytes(10, 1));
+    fs::permissions(folder.file("read-only.exe"), fs::perms::owner_read | fs::perms::group_read);
+
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    static constexpr Case cases[] = {
+        {"fifo.exe", "命名管道"},
+        {"device.exe", "设备"},
+        {"read-only.exe", "只读"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Script script = readAndWrite();
+        script.saveAnswers = {folder.file(c.file)};
+        const Record r = run(script);
+        ASSERT_EQ(r.messages.size(), 2u);
+        expectErrorSaying(r.messages[1], "写出失败", c.says);
+    }
+    EXPECT_TRUE(fs::is_fifo(folder.file("fifo.exe")));
+    EXPECT_TRUE(fs::is_character_file(folder.file("device.exe")));
+    EXPECT_EQ(fixtures::readFile(folder.file("read-only.exe")), Bytes(10, 1));
+}
+
+}  // namespace
+}  // namespace c3ws::testing_walk
