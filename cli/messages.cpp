@@ -372,10 +372,6 @@ std::string causeOf(sys::FileError error) {
         case sys::FileError::isSocket: return say("这是一个套接字，不是普通文件", "it is a socket, not a regular file");
         case sys::FileError::exists: return say("文件已存在", "the file exists");
         case sys::FileError::other: break;
-        case sys::FileError::isPipe: return "这是一个命名管道（FIFO），不是普通文件";
-        case sys::FileError::isDevice: return "这是一个设备，不是普通文件";
-        case sys::FileError::isSocket: return "这是一个套接字，不是普通文件";
-        case sys::FileError::exists: return "文件已存在";
     }
     return say("未知的系统错误", "an unknown system error");
 }

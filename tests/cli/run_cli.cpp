@@ -18,6 +18,17 @@
 
 namespace c3ws::testing {
 
+std::vector<std::string> environmentFor(const std::string& locale) {
+    std::vector<std::string> variables{"LANG=" + locale};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view text(*variable);
+        const bool decides = text.starts_with("LANG=") || text.starts_with("LC_ALL=") ||
+                             text.starts_with("LC_MESSAGES=") || text.starts_with("LANGUAGE=");
+        if (!decides) variables.emplace_back(text);
+    }
+    return variables;
+}
+
 CliRun runCli(const std::vector<std::string>& arguments, const std::string& workingFolder,
               const std::string& locale) {
     const fixtures::TemporaryFolder capture;
@@ -30,14 +41,7 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::string& work
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    // The caller's environment with the one locale variable that decides.
-    std::vector<std::string> variables{"LANG=" + locale};
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string_view text(*variable);
-        const bool decides = text.starts_with("LANG=") || text.starts_with("LC_ALL=") ||
-                            text.starts_with("LC_MESSAGES=") || text.starts_with("LANGUAGE=");
-        if (!decides) variables.emplace_back(text);
-    }
+    std::vector<std::string> variables = environmentFor(locale);
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);

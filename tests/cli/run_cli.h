@@ -22,6 +22,10 @@ struct CliRun {
 inline constexpr const char* chineseLocale = "zh_CN.UTF-8";
 inline constexpr const char* englishLocale = "C.UTF-8";
 
+// The caller's environment with the one locale variable that decides, for a child
+// process that is to speak the locale's language.
+std::vector<std::string> environmentFor(const std::string& locale);
+
 CliRun runCli(const std::vector<std::string>& arguments, const std::string& workingFolder,
               const std::string& locale = chineseLocale);
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/cli/run_cli.h"
 #include "tests/fixtures/fixtures.h"
 
 #ifndef C3WS_CLI_PATH
@@ -31,6 +32,11 @@ Child::Child(const Launch& launch) {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    // The messages checked are the Chinese ones.
+    std::vector<std::string> variables = testing::environmentFor(testing::chineseLocale);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     rlimit limit{};
     if (launch.addressSpace) limit.rlim_cur = limit.rlim_max = *launch.addressSpace;
 
@@ -47,7 +53,7 @@ Child::Child(const Launch& launch) {
                             ::setuid(*launch.user) != 0)) {
             ::_exit(127);
         }
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(err);
