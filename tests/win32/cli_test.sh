@@ -4,6 +4,9 @@
 set -uo pipefail
 
 case_name=$1 cli=$2 fixture=$3 work=$4
+# The messages checked are the Chinese ones: a Chinese UI language under Wine.
+export LANG=zh_CN.UTF-8
+unset LC_ALL LC_MESSAGES
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 run() { "$here/wine-run.sh" "$@"; }
 
