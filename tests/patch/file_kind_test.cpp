@@ -116,7 +116,8 @@ TEST(FileKind, CountsWholeEntriesAndReadsOnlyInsideTheFile) {
 
     Bytes cut = fixtures::expectedBuild(original(), 9);
     cut.resize(0xA4D7F + 70);  // one byte short of the last entry
-    const TableCarry& table9 = carryOf(classifyFile(cut), 9);
+    const FileClassification cutKind = classifyFile(cut);
+    const TableCarry& table9 = carryOf(cutKind, 9);
     EXPECT_TRUE(table9.fileTooShort);
     EXPECT_EQ(table9.entriesCarried, table9.entries - 1);
     EXPECT_EQ(table9.bytesPresent, table9.bytes - 1);
