@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The image between two guards that must stay as they are.
     constexpr std::size_t guard = 64;
     const HexImage rendered = [&] {
-        HexImage text = blankHexImage(file.size());
+        HexImage text(hexImageLength(file.size()), ' ');
         for (std::size_t k = 0; k < file.size(); ++k) {
             const HexPair pair = byteToHexPair(file[k]);
             text[3 * k] = pair[0];
