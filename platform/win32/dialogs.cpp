@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/services.h"
@@ -69,9 +70,17 @@ void showMessage(std::string_view text, std::optional<std::string_view> title, M
 
 std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
     const std::wstring filter = dialogFilter(setup.filter);
-    const std::wstring folder = widen(setup.initialFolder);
+    // The folder goes into the proposed name, not into lpstrInitialDir: from
+    // Windows 7 on, an initial folder equal to the one of the program's first
+    // use of the dialog yields to the folder last saved in, and every Write
+    // must propose the run directory again.
     std::wstring name = widen(setup.initialName);
-    name.resize(saveNameCapacity, L'\0');
+    if (!setup.initialFolder.empty()) {
+        std::wstring folder = widen(setup.initialFolder);
+        if (folder.back() != L'\\' && folder.back() != L'/') folder.push_back(L'\\');
+        name = folder + name;
+    }
+    name.resize(std::max(saveNameCapacity, name.size() + 1), L'\0');
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
@@ -80,7 +89,6 @@ std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     // No default extension: a name typed without one is used as typed. No
     // OFN_NOCHANGEDIR: the working directory follows the folder chosen.
     dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -50,6 +51,11 @@ struct State {
     // would make the Read ten times slower for a text nobody sees. So the backend
     // keeps the text here, whole, and leaves the control empty.
     std::array<std::string, controlCount> editTexts;
+    // The resolution list's selection field and entry heights, in pixels.
+    struct {
+        int field = 0;
+        int entry = 0;
+    } listMeasures;
     unsigned pumpCalls = 0;
     ULONGLONG lastPump = 0;
 };
@@ -90,11 +96,76 @@ void onCommand(WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The heights a plain drop-down list with this font has: measured on one, as
+// they differ between Windows versions and Wine.
+void measureListEntries(HFONT font, int extraHeight, HINSTANCE instance) {
+    HWND plain = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 100,
+                                 state.window, nullptr, instance, nullptr);
+    SendMessageW(plain, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const auto field = static_cast<int>(SendMessageW(plain, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    const auto entry = static_cast<int>(SendMessageW(plain, CB_GETITEMHEIGHT, 0, 0));
+    DestroyWindow(plain);
+    TEXTMETRICW metrics{};
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    // A list box's entries are as tall as the font's cell; the field has room
+    // for its frame.
+    state.listMeasures.entry = (entry > 0 ? entry : metrics.tmHeight) + extraHeight;
+    state.listMeasures.field = field > 0 ? field : metrics.tmHeight + 4;
+}
+
+// An entry of the owner-drawn list, or its selection field, as a plain list
+// draws it.
+void drawListEntry(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    RECT rect = item.rcItem;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+    SetDCBrushColor(dc, GetSysColor(selected && !disabled ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    if (item.itemID != static_cast<UINT>(-1)) {
+        const auto length = static_cast<int>(SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0));
+        if (length > 0) {
+            std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+            SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
+            text.resize(wcsnlen(text.c_str(), text.size()));
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(disabled   ? COLOR_GRAYTEXT
+                                         : selected ? COLOR_HIGHLIGHTTEXT
+                                                    : COLOR_WINDOWTEXT));
+            RECT textRect = rect;
+            textRect.left += 2;
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
+                      DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+        }
+    }
+    if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
+        DrawFocusRect(dc, &rect);
+    }
+}
+
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             onCommand(wParam, lParam);
             return 0;
+        case WM_MEASUREITEM: {
+            auto& item = *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            if (item.CtlType != ODT_COMBOBOX) break;
+            item.itemHeight = static_cast<UINT>(item.itemID == static_cast<UINT>(-1)
+                                                    ? state.listMeasures.field
+                                                    : state.listMeasures.entry);
+            return TRUE;
+        }
+        case WM_DRAWITEM: {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item.CtlType != ODT_COMBOBOX) break;
+            drawListEntry(item);
+            return TRUE;
+        }
         case resolutionPickedMessage:
             if (!state.closed && state.handlers.resolutionPicked != nullptr) {
                 state.handlers.resolutionPicked();
@@ -106,9 +177,9 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             state.controls = {};
             PostQuitMessage(0);
             return 0;
-        default:
-            return DefWindowProcW(window, message, wParam, lParam);
+        default: break;
     }
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 HFONT fontFor(FontChoice choice) {
@@ -132,7 +203,10 @@ struct ControlClass {
 ControlClass classFor(ControlKind kind) {
     switch (kind) {
         case ControlKind::dropDownList:
-            return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0};
+            // Owner-drawn with its strings kept: the only kind of combo box whose
+            // entry height Wine lets the program set.
+            return {WC_COMBOBOXW,
+                    CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP, 0};
         case ControlKind::pushButton:
             return {WC_BUTTONW, BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | WS_TABSTOP, 0};
         case ControlKind::editBox:
@@ -160,10 +234,16 @@ HWND createControl(const ControlLayout& layout, const WindowLayout& window, HINS
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(layout.font)), FALSE);
     switch (layout.kind) {
         case ControlKind::dropDownList: {
-            const LRESULT entryHeight = SendMessageW(control, CB_GETITEMHEIGHT, 0, 0);
-            if (entryHeight > 0) {
-                SendMessageW(control, CB_SETITEMHEIGHT, 0, entryHeight + window.listEntryExtraHeight);
-            }
+            // The measures a plain list with this font would have, pinned now that
+            // the font is set: WM_MEASUREITEM came before it.
+            SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), state.listMeasures.field);
+            SendMessageW(control, CB_SETITEMHEIGHT, 0, state.listMeasures.entry);
+            // With Common Controls 6 the list opens with up to CB_GETMINVISIBLE
+            // entries whatever its creation height; that height is the layout's.
+            RECT closed;
+            GetWindowRect(control, &closed);
+            const int room = layout.height - (closed.bottom - closed.top) - 2;
+            SendMessageW(control, CB_SETMINVISIBLE, std::max(1, room / state.listMeasures.entry), 0);
             break;
         }
         case ControlKind::editBox:
@@ -227,6 +307,9 @@ void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers
     for (const ControlLayout& control : layout.controls) {
         const int index = indexOf(control.control);
         if (index >= 0 && index < controlCount) {
+            if (control.kind == ControlKind::dropDownList) {
+                measureListEntries(fontFor(control.font), layout.listEntryExtraHeight, instance);
+            }
             state.controls[index] = createControl(control, layout, instance);
             state.kinds[index] = control.kind;
             if (control.kind == ControlKind::editBox) state.editTexts[index] = control.text;
