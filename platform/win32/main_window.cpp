@@ -10,6 +10,7 @@
 #include "platform/services.h"
 #include "platform/system.h"
 #include "platform/win32/backend.h"
+#include "platform/win32/fonts.h"
 #include "platform/win32/system/wide_text.h"
 
 namespace c3ws::ui {
@@ -43,7 +44,6 @@ struct State {
     int outerWidth = 0;
     int outerHeight = 0;
     std::array<ControlKind, controlCount> kinds{};
-    HFONT songTi = nullptr;
     // The text of each edit box. The program's one edit box is hidden and never
     // shown: it only stores the hex image between a Read and a Write. Wine's edit
     // control analyses the whole line with Uniscribe on every change, about 0.7 s
@@ -183,15 +183,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 HFONT fontFor(FontChoice choice) {
-    if (choice == FontChoice::defaultGui) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    if (state.songTi == nullptr) {
-        // The English face name matches on every Windows; the Chinese character
-        // set makes the font mapper pick another CJK font where SimSun is missing.
-        state.songTi = CreateFontW(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
-                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                   DEFAULT_PITCH | FF_DONTCARE, L"SimSun");
-    }
-    return state.songTi;
+    return choice == FontChoice::defaultGui ? win32::fonts::defaultGui() : win32::fonts::songTi(14);
 }
 
 struct ControlClass {
@@ -277,6 +269,7 @@ void startToolkit(int, char**) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS |
                                                        ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
+    win32::fonts::startFontFallback();
 }
 
 void registerExitCleanup(void (*cleanup)()) { state.cleanup = cleanup; }
