@@ -2,19 +2,22 @@
 # Rebuilds program-texts.ttf, the font the Windows build brings for its own
 # texts where no installed font has Chinese: WenQuanYi Micro Hei (Debian's
 # fonts-wqy-microhei, Apache-2.0) cut down to printable ASCII and every other
-# character written in app/, renamed so that it never stands in for the full
+# character written in the sources of the window's texts (app/, patch/,
+# platform/services.h), renamed so that it never stands in for the full
 # font of that name. Needs python3-fonttools. Run it after a text in app/
 # changes; the Windows tests fail while a character is missing.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_font=${1:-/usr/share/fonts/truetype/wqy/wqy-microhei.ttc}
-/usr/bin/python3 - "$here/../../../app" "$source_font" "$here/program-texts.ttf" <<'PY'
+/usr/bin/python3 - "$(cd "$here/../../.." && pwd)" "$source_font" "$here/program-texts.ttf" <<'PY'
 import pathlib, sys
 from fontTools import subset, ttLib
 
-app, source, target = sys.argv[1:]
+root, source, target = sys.argv[1:]
+root = pathlib.Path(root)
 chars = {chr(c) for c in range(0x20, 0x7F)}
-for path in sorted(pathlib.Path(app).glob("*.[ch]*")):
+sources = [*root.glob("app/*.[ch]*"), *root.glob("patch/*.[ch]*"), root / "platform/services.h"]
+for path in sorted(sources):
     chars.update(c for c in path.read_text(encoding="utf-8") if ord(c) > 0x7E)
 
 font = ttLib.TTFont(source, fontNumber=0)
