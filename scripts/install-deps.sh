@@ -7,7 +7,8 @@ set -euo pipefail
 run_packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-wqy-microhei xvfb xauth x11-utils imagemagick)
 test_packages=("${run_packages[@]}" libx11-dev libgtest-dev libbenchmark-dev xdotool xxd hyperfine
                g++-mingw-w64-x86-64-posix wine wine64
-               g++-mingw-w64-i686-posix wine32:i386)
+               g++-mingw-w64-i686-posix wine32:i386
+               tesseract-ocr tesseract-ocr-chi-sim fonts-dejavu-core)
 
 case "${1:-}" in
     run) wanted=("${run_packages[@]}") ;;

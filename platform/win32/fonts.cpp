@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -179,6 +180,57 @@ void redrawCaption(HWND window, bool active) {
     ReleaseDC(window, dc);
 }
 
+std::wstring windowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// A message box sizes itself by its text measured in the system's message
+// font, before the stand-in arrives: the text and the box grow to what the
+// stand-in needs, the buttons move down with it, the box stays centred.
+void fitMessageBox(HWND box) {
+    constexpr int messageTextId = 0xFFFF;
+    HWND text = GetDlgItem(box, messageTextId);
+    if (text == nullptr) return;
+    const std::wstring shown = windowText(text);
+    RECT now;
+    GetWindowRect(text, &now);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&now), 2);
+    HDC dc = GetDC(text);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0)));
+    constexpr UINT format = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_CALCRECT;
+    RECT need{0, 0, 0, 0};
+    DrawTextW(dc, shown.c_str(), -1, &need, format);
+    const int widest = GetSystemMetrics(SM_CXSCREEN) * 3 / 5;
+    if (need.right > widest) {
+        need = RECT{0, 0, widest, 0};
+        DrawTextW(dc, shown.c_str(), -1, &need, format);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(text, dc);
+    const int wider = std::max(0L, need.right - (now.right - now.left));
+    const int taller = std::max(0L, need.bottom - (now.bottom - now.top));
+    if (wider == 0 && taller == 0) return;
+
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child == text) continue;
+        RECT rect;
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&rect), 2);
+        if (rect.top >= now.bottom - 1) {
+            SetWindowPos(child, nullptr, rect.left + wider / 2, rect.top + taller, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    SetWindowPos(text, nullptr, 0, 0, now.right - now.left + wider, now.bottom - now.top + taller,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT outer;
+    GetWindowRect(box, &outer);
+    SetWindowPos(box, nullptr, outer.left - wider / 2, outer.top - taller / 2, outer.right - outer.left + wider,
+                 outer.bottom - outer.top + taller, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK fontSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                               DWORD_PTR) {
     switch (message) {
@@ -191,6 +243,11 @@ LRESULT CALLBACK fontSubclass(HWND window, UINT message, WPARAM wParam, LPARAM l
             const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
             const bool active = message == WM_NCACTIVATE ? wParam != FALSE : GetActiveWindow() == window;
             if (IsWindowVisible(window)) redrawCaption(window, active);
+            return result;
+        }
+        case WM_INITDIALOG: {
+            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            fitMessageBox(window);
             return result;
         }
         case WM_NCDESTROY: RemoveWindowSubclass(window, fontSubclass, subclassId); break;

@@ -49,6 +49,22 @@ screenshot() {  # NAME: the main window, cut out of the screen
   read -r x y w h <<< "$geometry"
   import -window root -crop "${w}x${h}+${x}+${y}" "$work/$1.png"
 }
+# The texts of a screenshot as glyphs, not boxes: OCR finds every word. The
+# title bar, light on dark, is read apart from the rest.
+ocr_reads() {  # PNG title|body WORD...
+  local png=$1 part=$2 read_text; shift 2
+  if [[ $part == title ]]; then
+    read_text=$(convert "$png" +repage -crop 100%x24+0+0 +repage -scale 400% -colorspace gray \
+                  -threshold 50% -negate png:- | tesseract - - -l chi_sim --psm 7 2>/dev/null)
+  else
+    read_text=$(convert "$png" +repage -crop +0+24 +repage -scale 300% -colorspace gray png:- |
+                  tesseract - - -l chi_sim 2>/dev/null)
+  fi
+  read_text=$(tr -d ' \n' <<< "$read_text")
+  echo "OCR of the $part of $(basename "$png"): $read_text"
+  local word
+  for word in "$@"; do [[ $read_text == *"$word"* ]] || return 1; done
+}
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }  # PNG X Y
 # The open drop-down list as the probe reads it and as the screen shows it:
 # seven or eight of its entries at a time with a scroll bar for the rest, and
@@ -92,6 +108,10 @@ case $case_name in
   refusal)
     start
     box=$(x_window "文件位置错误" 60) || fail_now "no message titled 文件位置错误"
+    read -r x y w h <<< "$(probe wait-window "文件位置错误" 5)"
+    import -window root -crop "${w}x${h}+${x}+${y}" "$work/refusal.png"
+    check "the message reads in Chinese" ocr_reads "$work/refusal.png" body 游戏 目录
+    check "its title reads in Chinese" ocr_reads "$work/refusal.png" title 文件
     check "the main window is not shown" test -z "$(xdotool search --onlyvisible --name Varnel 2>/dev/null)"
     press "$box" Return
     wait_exit 30
@@ -107,6 +127,8 @@ case $case_name in
     check "写出 disabled at start" grep -qx "enabled 写出 0" <<< "$state"
     check "the edit box is hidden" grep -qx "edit-visible 0" <<< "$state"
     screenshot main-window
+    check "the window's texts read in Chinese" ocr_reads "$work/main-window.png" body 待公布 新手训练营
+    check "its title reads in Chinese" ocr_reads "$work/main-window.png" title 全自动
 
     # Open the list with the mouse and pick 1024×600.
     read -r cx cy <<< "$(probe center)"
