@@ -34,7 +34,8 @@ struct State {
     std::wstring face;        // stands in for SimSun; empty with SimSun
     std::wstring sample;      // the characters of the program's texts
     std::map<std::wstring, HFONT> covering;  // nullptr: the font covers
-    std::map<int, HFONT> songTi;
+    std::map<int, HFONT> songTi;      // by character height
+    std::map<int, HFONT> defaultGui;  // by DPI
     HHOOK hook = nullptr;
 };
 
@@ -301,7 +302,27 @@ HFONT songTi(int characterHeight) {
     return font;
 }
 
-HFONT defaultGui() { return covering(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))); }
+HFONT defaultGui(int dpi) {
+    auto* stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    // The stock font is made for the system-wide DPI; a window on a monitor
+    // of another DPI gets it scaled.
+    HDC screen = GetDC(nullptr);
+    const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    HFONT& font = state.defaultGui[dpi];
+    if (font == nullptr) {
+        LOGFONTW description{};
+        if (dpi == systemDpi || systemDpi <= 0 ||
+            GetObjectW(stock, sizeof description, &description) != sizeof description) {
+            font = stock;
+        } else {
+            description.lfHeight = MulDiv(description.lfHeight, dpi, systemDpi);
+            font = CreateFontIndirectW(&description);
+            if (font == nullptr) font = stock;
+        }
+    }
+    return covering(font);
+}
 
 HFONT covering(HFONT font) {
     if (state.simSun || state.face.empty() || font == nullptr) return font;

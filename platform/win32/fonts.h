@@ -24,9 +24,9 @@ void startFontFallback();
 // stand-in.
 HFONT songTi(int characterHeight);
 
-// The system's default GUI font, or the same size in the stand-in's face when
-// it lacks the program's texts.
-HFONT defaultGui();
+// The system's default GUI font at this DPI, or the same size in the
+// stand-in's face when it lacks the program's texts.
+HFONT defaultGui(int dpi);
 
 // The font a control is given in place of `font`: `font` itself when it covers
 // the program's texts or SimSun is installed.

@@ -10,6 +10,7 @@
 #include "platform/services.h"
 #include "platform/system.h"
 #include "platform/win32/backend.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/system/wide_text.h"
 
@@ -41,8 +42,8 @@ struct State {
     void (*cleanup)() = nullptr;
     bool cleanedUp = false;
     bool closed = false;
-    int outerWidth = 0;
-    int outerHeight = 0;
+    WindowLayout layout{};  // as designed, at 96 DPI
+    int dpi = win32::designDpi;  // the DPI the window is laid out for
     std::array<ControlKind, controlCount> kinds{};
     // The text of each edit box. The program's one edit box is hidden and never
     // shown: it only stores the hex image between a Read and a Write. Wine's edit
@@ -147,6 +148,8 @@ void drawListEntry(const DRAWITEMSTRUCT& item) {
     }
 }
 
+void relayout(int dpi, const RECT& suggested);
+
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
@@ -166,6 +169,9 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             drawListEntry(item);
             return TRUE;
         }
+        case WM_DPICHANGED:
+            relayout(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         case resolutionPickedMessage:
             if (!state.closed && state.handlers.resolutionPicked != nullptr) {
                 state.handlers.resolutionPicked();
@@ -182,8 +188,11 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+int scaled(int designPixels) { return win32::scaled(designPixels, state.dpi); }
+
 HFONT fontFor(FontChoice choice) {
-    return choice == FontChoice::defaultGui ? win32::fonts::defaultGui() : win32::fonts::songTi(14);
+    return choice == FontChoice::defaultGui ? win32::fonts::defaultGui(state.dpi)
+                                            : win32::fonts::songTi(scaled(14));
 }
 
 struct ControlClass {
@@ -209,6 +218,19 @@ ControlClass classFor(ControlKind kind) {
     return {WC_STATICW, 0, 0};
 }
 
+// The measures a plain list with this font would have, pinned once the font is
+// set (WM_MEASUREITEM came before it). With Common Controls 6 the list opens
+// with up to CB_GETMINVISIBLE entries whatever its creation height: that
+// height is the layout's, so the entries that fit in it are shown.
+void fitListEntries(HWND list, const ControlLayout& layout) {
+    SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), state.listMeasures.field);
+    SendMessageW(list, CB_SETITEMHEIGHT, 0, state.listMeasures.entry);
+    RECT closed;
+    GetWindowRect(list, &closed);
+    const int room = scaled(layout.height) - (closed.bottom - closed.top) - 2;
+    SendMessageW(list, CB_SETMINVISIBLE, std::max(1, room / state.listMeasures.entry), 0);
+}
+
 HWND createControl(const ControlLayout& layout, const WindowLayout& window, HINSTANCE instance) {
     const ControlClass kind = classFor(layout.kind);
     DWORD style = WS_CHILD | kind.style;
@@ -219,25 +241,14 @@ HWND createControl(const ControlLayout& layout, const WindowLayout& window, HINS
     const std::wstring text = holdsNoText ? std::wstring() : widen(layout.text);
     const int id = firstControlId + indexOf(layout.control);
     HWND control = CreateWindowExW(kind.extendedStyle, kind.className, text.c_str(), style,
-                                   layout.left, layout.top, layout.width, layout.height,
+                                   scaled(layout.left), scaled(layout.top), scaled(layout.width),
+                                   scaled(layout.height),
                                    state.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    instance, nullptr);
     if (control == nullptr) return nullptr;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(layout.font)), FALSE);
     switch (layout.kind) {
-        case ControlKind::dropDownList: {
-            // The measures a plain list with this font would have, pinned now that
-            // the font is set: WM_MEASUREITEM came before it.
-            SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), state.listMeasures.field);
-            SendMessageW(control, CB_SETITEMHEIGHT, 0, state.listMeasures.entry);
-            // With Common Controls 6 the list opens with up to CB_GETMINVISIBLE
-            // entries whatever its creation height; that height is the layout's.
-            RECT closed;
-            GetWindowRect(control, &closed);
-            const int room = layout.height - (closed.bottom - closed.top) - 2;
-            SendMessageW(control, CB_SETMINVISIBLE, std::max(1, room / state.listMeasures.entry), 0);
-            break;
-        }
+        case ControlKind::dropDownList: fitListEntries(control, layout); break;
         case ControlKind::editBox:
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0);  // 0: as long as memory allows
             break;
@@ -249,6 +260,28 @@ HWND createControl(const ControlLayout& layout, const WindowLayout& window, HINS
         case ControlKind::label: break;
     }
     return control;
+}
+
+// Moved to a monitor of another DPI: every place, size and font again at the
+// new DPI, in the rectangle the system suggests.
+void relayout(int dpi, const RECT& suggested) {
+    if (dpi <= 0 || dpi == state.dpi) return;
+    state.dpi = dpi;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    for (const ControlLayout& layout : state.layout.controls) {
+        HWND control = win32::controlWindow(layout.control);
+        if (control == nullptr) continue;
+        if (layout.kind == ControlKind::dropDownList) {
+            measureListEntries(fontFor(layout.font), scaled(state.layout.listEntryExtraHeight), instance);
+        }
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(layout.font)), FALSE);
+        SetWindowPos(control, nullptr, scaled(layout.left), scaled(layout.top), scaled(layout.width),
+                     scaled(layout.height), SWP_NOZORDER | SWP_NOACTIVATE);
+        if (layout.kind == ControlKind::dropDownList) fitListEntries(control, layout);
+    }
+    SetWindowPos(state.window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(state.window, nullptr, TRUE);
 }
 
 }  // namespace
@@ -288,20 +321,22 @@ void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers
     RegisterClassExW(&windowClass);
 
     state.handlers = handlers;
-    state.outerWidth = layout.outerWidth;
-    state.outerHeight = layout.outerHeight;
+    state.layout = layout;
+    state.dpi = win32::primaryDpi();
     state.closed = false;
     const std::wstring title = widen(layout.title);
     // A fixed frame: no sizing border, no minimize or maximize box.
     state.window = CreateWindowExW(WS_EX_CONTROLPARENT, windowClassName, title.c_str(),
                                    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, layout.outerWidth, layout.outerHeight, nullptr,
-                                   nullptr, instance, nullptr);
+                                   CW_USEDEFAULT, scaled(layout.outerWidth), scaled(layout.outerHeight),
+                                   nullptr, nullptr, instance, nullptr);
+    // Made on another monitor than the primary one, it is there already.
+    state.dpi = win32::dpiOf(state.window);
     for (const ControlLayout& control : layout.controls) {
         const int index = indexOf(control.control);
         if (index >= 0 && index < controlCount) {
             if (control.kind == ControlKind::dropDownList) {
-                measureListEntries(fontFor(control.font), layout.listEntryExtraHeight, instance);
+                measureListEntries(fontFor(control.font), scaled(layout.listEntryExtraHeight), instance);
             }
             state.controls[index] = createControl(control, layout, instance);
             state.kinds[index] = control.kind;
@@ -312,10 +347,11 @@ void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers
 
 void showMainWindow() {
     if (state.window == nullptr) return;
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - state.outerWidth) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - state.outerHeight) / 2;
-    SetWindowPos(state.window, nullptr, left, top, state.outerWidth, state.outerHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const int width = scaled(state.layout.outerWidth);
+    const int height = scaled(state.layout.outerHeight);
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    SetWindowPos(state.window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(state.window, SW_SHOW);
     SetForegroundWindow(state.window);
     UpdateWindow(state.window);

@@ -99,6 +99,8 @@ int fail(const char* what) {
 }  // namespace
 
 int main() {
+    // Screen pixels, as the DPI-aware program places its windows.
+    SetProcessDPIAware();
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::wstring> args(wide, wide + count);
