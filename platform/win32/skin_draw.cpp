@@ -1,5 +1,7 @@
 #include "platform/win32/skin_draw.h"
 
+#include "platform/win32/dpi.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -37,6 +39,12 @@ constexpr Palette silver{
     RGB(228, 227, 238), RGB(160, 159, 186), RGB(72, 72, 104),
     RGB(198, 197, 215), RGB(64, 64, 128),
     RGB(201, 199, 206), RGB(244, 244, 247), RGB(161, 161, 168)};
+
+// The DPI of the control being drawn: the skin's measures are pixels at 96
+// DPI. Set by each entry point below; drawing happens on the GUI thread only.
+int drawingDpi = designDpi;
+
+int px(int designPixels) { return scaled(designPixels, drawingDpi); }
 
 COLORREF mix(COLORREF a, COLORREF b, int numerator, int denominator) {
     auto channel = [&](int shift) {
@@ -78,7 +86,7 @@ void roundedOutline(HDC dc, const RECT& rect, COLORREF color) {
     HPEN pen = CreatePen(PS_SOLID, 1, color);
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, 5, 5);
+    RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, px(5), px(5));
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
     DeleteObject(pen);
@@ -168,7 +176,7 @@ void paintPushButton(HWND window, HDC dc, const Palette& p, const Interaction& i
     if (!enabled) {
         fill(dc, deflated(rect, 1), p.disabledFace);
         roundedOutline(dc, rect, p.disabledBorder);
-        drawButtonText(window, dc, deflated(rect, 3), horizontalAlignment(style, DT_CENTER),
+        drawButtonText(window, dc, deflated(rect, px(3)), horizontalAlignment(style, DT_CENTER),
                        p.disabledText);
         return;
     }
@@ -180,17 +188,17 @@ void paintPushButton(HWND window, HDC dc, const Palette& p, const Interaction& i
         // the button that Enter presses.
         const bool hot = interaction.hot;
         gradient(dc, inner, hot ? p.hotTop : p.focusTop, hot ? p.hotBottom : p.focusBottom);
-        gradient(dc, deflated(rect, 3), p.buttonTop, p.buttonBottom);
+        gradient(dc, deflated(rect, 1 + px(2)), p.buttonTop, p.buttonBottom);
     } else {
         gradient(dc, inner, p.buttonTop, p.buttonBottom);
     }
     roundedOutline(dc, rect, p.buttonBorder);
 
-    RECT text = deflated(rect, 3);
+    RECT text = deflated(rect, px(3));
     if (pressed) OffsetRect(&text, 1, 1);
     drawButtonText(window, dc, text, horizontalAlignment(style, DT_CENTER), GetSysColor(COLOR_BTNTEXT));
     if (focused && !uiStateOf(window).hideFocus) {
-        RECT focus = deflated(rect, 4);
+        RECT focus = deflated(rect, px(4));
         SetTextColor(dc, RGB(0, 0, 0));
         SetBkColor(dc, RGB(255, 255, 255));
         DrawFocusRect(dc, &focus);
@@ -200,12 +208,12 @@ void paintPushButton(HWND window, HDC dc, const Palette& p, const Interaction& i
 void drawCheckMark(HDC dc, const RECT& box, COLORREF color) {
     HPEN pen = CreatePen(PS_SOLID, 1, color);
     HGDIOBJ old = SelectObject(dc, pen);
-    for (int thickness = 0; thickness < 3; ++thickness) {
-        const int x = box.left + 3;
-        const int y = box.top + 5 + thickness;
+    for (int thickness = 0; thickness < px(3); ++thickness) {
+        const int x = box.left + px(3);
+        const int y = box.top + px(5) + thickness;
         MoveToEx(dc, x, y, nullptr);
-        LineTo(dc, x + 2, y + 2);
-        LineTo(dc, x + 7, y - 3);
+        LineTo(dc, x + px(2), y + px(2));
+        LineTo(dc, x + px(7), y - px(3));
     }
     SelectObject(dc, old);
     DeleteObject(pen);
@@ -223,7 +231,7 @@ void paintCheckOrRadio(HWND window, HDC dc, const Palette& p, const Interaction&
     const UINT check = state & (BST_CHECKED | BST_INDETERMINATE);
     const bool boxRight = (style & BS_LEFTTEXT) != 0;
 
-    constexpr int size = 13;
+    const int size = px(13);
     const int top = rect.top + (rect.bottom - rect.top - size) / 2;
     const int left = boxRight ? rect.right - size : rect.left;
     const RECT box{left, top, left + size, top + size};
@@ -241,7 +249,7 @@ void paintCheckOrRadio(HWND window, HDC dc, const Palette& p, const Interaction&
         gradient(dc, inside, p.boxTop, p.pressedTop);
     } else if (interaction.hot) {
         gradient(dc, inside, p.hotTop, p.hotBottom);
-        gradient(dc, deflated(box, 3), p.boxTop, p.boxBottom);
+        gradient(dc, deflated(box, 1 + px(2)), p.boxTop, p.boxBottom);
     } else {
         gradient(dc, inside, p.boxTop, p.boxBottom);
     }
@@ -257,7 +265,7 @@ void paintCheckOrRadio(HWND window, HDC dc, const Palette& p, const Interaction&
             SetDCBrushColor(dc, markColor);
             SelectObject(dc, GetStockObject(DC_BRUSH));
             SelectObject(dc, GetStockObject(NULL_PEN));
-            Ellipse(dc, box.left + 4, box.top + 4, box.right - 3, box.bottom - 3);
+            Ellipse(dc, box.left + px(4), box.top + px(4), box.right - px(3), box.bottom - px(3));
         }
         SelectObject(dc, oldBrush);
         SelectObject(dc, oldPen);
@@ -265,14 +273,14 @@ void paintCheckOrRadio(HWND window, HDC dc, const Palette& p, const Interaction&
     } else {
         frame(dc, box, border);
         if (check == BST_CHECKED) drawCheckMark(dc, box, markColor);
-        if (check == BST_INDETERMINATE) fill(dc, deflated(box, 3), markColor);
+        if (check == BST_INDETERMINATE) fill(dc, deflated(box, px(3)), markColor);
     }
 
     RECT text = rect;
     if (boxRight) {
-        text.right = box.left - 4;
+        text.right = box.left - px(4);
     } else {
-        text.left = box.right + 4;
+        text.left = box.right + px(4);
     }
     const COLORREF textColor = enabled ? GetSysColor(COLOR_BTNTEXT) : p.disabledText;
     drawButtonText(window, dc, text, horizontalAlignment(style, DT_LEFT), textColor);
@@ -327,27 +335,28 @@ void drawArrow(HDC dc, const RECT& rect, Arrow arrow, COLORREF color) {
     const int cy = (rect.top + rect.bottom) / 2;
     HPEN pen = CreatePen(PS_SOLID, 1, color);
     HGDIOBJ old = SelectObject(dc, pen);
-    for (int t = 0; t < 2; ++t) {
+    const int a = px(2), b = px(3), c = px(4), d = px(5);
+    for (int t = 0; t < px(2); ++t) {
         switch (arrow) {
             case Arrow::down:
-                MoveToEx(dc, cx - 4, cy - 2 + t, nullptr);
-                LineTo(dc, cx, cy + 2 + t);
-                LineTo(dc, cx + 5, cy - 3 + t);
+                MoveToEx(dc, cx - c, cy - a + t, nullptr);
+                LineTo(dc, cx, cy + a + t);
+                LineTo(dc, cx + d, cy - b + t);
                 break;
             case Arrow::up:
-                MoveToEx(dc, cx - 4, cy + 2 - t, nullptr);
-                LineTo(dc, cx, cy - 2 - t);
-                LineTo(dc, cx + 5, cy + 3 - t);
+                MoveToEx(dc, cx - c, cy + a - t, nullptr);
+                LineTo(dc, cx, cy - a - t);
+                LineTo(dc, cx + d, cy + b - t);
                 break;
             case Arrow::right:
-                MoveToEx(dc, cx - 2 + t, cy - 4, nullptr);
-                LineTo(dc, cx + 2 + t, cy);
-                LineTo(dc, cx - 3 + t, cy + 5);
+                MoveToEx(dc, cx - a + t, cy - c, nullptr);
+                LineTo(dc, cx + a + t, cy);
+                LineTo(dc, cx - b + t, cy + d);
                 break;
             case Arrow::left:
-                MoveToEx(dc, cx + 2 - t, cy - 4, nullptr);
-                LineTo(dc, cx - 2 - t, cy);
-                LineTo(dc, cx + 3 - t, cy + 5);
+                MoveToEx(dc, cx + a - t, cy - c, nullptr);
+                LineTo(dc, cx - a - t, cy);
+                LineTo(dc, cx + b - t, cy + d);
                 break;
         }
     }
@@ -501,6 +510,7 @@ int upDownPartAt(HWND window, POINT point) {
 
 void paintClient(HWND window, HDC dc, Kind kind, const Palette& palette,
                  const Interaction& interaction) {
+    drawingDpi = dpiOf(window);
     switch (kind) {
         case Kind::pushButton: paintPushButton(window, dc, palette, interaction); break;
         case Kind::checkBox: paintCheckOrRadio(window, dc, palette, interaction, false); break;
@@ -514,6 +524,7 @@ void paintClient(HWND window, HDC dc, Kind kind, const Palette& palette,
 }
 
 void paintComboChrome(HWND window, HDC dc, const Palette& palette, const Interaction& interaction) {
+    drawingDpi = dpiOf(window);
     paintComboButtonAndFrame(window, dc, palette, interaction);
 }
 
@@ -530,11 +541,13 @@ void paintFrame(HWND window, Kind kind, const Palette& palette) {
     const bool enabled = IsWindowEnabled(window) != FALSE;
     frame(dc, rect, enabled ? palette.fieldBorder : palette.disabledBorder);
     if (clientEdge) {
-        // The second ring of the sunken edge takes the colour of the field.
+        // The rest of the sunken edge, as wide as the DPI makes it, takes the
+        // colour of the field.
         const bool readOnly = kind == Kind::edit && (style & ES_READONLY) != 0;
         const COLORREF field =
             enabled && !readOnly ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
-        frame(dc, deflated(rect, 1), field);
+        const int edge = std::max(2, GetSystemMetrics(SM_CXEDGE));
+        for (int ring = 1; ring < edge; ++ring) frame(dc, deflated(rect, ring), field);
     }
     ReleaseDC(window, dc);
 }
