@@ -91,6 +91,14 @@ BOOL CALLBACK findOpenList(HWND window, LPARAM data) {
     return TRUE;
 }
 
+BOOL CALLBACK collectDropDownList(HWND window, LPARAM data) {
+    if (_wcsicmp(classOf(window).c_str(), L"ComboBox") == 0 && IsWindowVisible(window) &&
+        (GetWindowLongW(window, GWL_STYLE) & 3) == CBS_DROPDOWNLIST) {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+    }
+    return TRUE;
+}
+
 int fail(const char* what) {
     std::fprintf(stderr, "probe: %s\n", what);
     return 1;
@@ -209,16 +217,7 @@ int main() {
         HWND window = visibleWindow(arg(2));
         if (window == nullptr) return fail("window not shown");
         std::vector<HWND> lists;
-        EnumChildWindows(
-            window,
-            [](HWND child, LPARAM data) -> BOOL {
-                if (_wcsicmp(classOf(child).c_str(), L"ComboBox") == 0 && IsWindowVisible(child) &&
-                    (GetWindowLongW(child, GWL_STYLE) & 3) == CBS_DROPDOWNLIST) {
-                    reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&lists));
+        EnumChildWindows(window, collectDropDownList, reinterpret_cast<LPARAM>(&lists));
         // From the top of the window down; a negative index counts from the bottom.
         std::sort(lists.begin(), lists.end(), [](HWND a, HWND b) {
             RECT ra, rb;
