@@ -1,5 +1,6 @@
 #include "platform/win32/skin_draw.h"
 
+#include "platform/skin_schemes.h"
 #include "platform/win32/dpi.h"
 
 #include <commctrl.h>
@@ -10,35 +11,43 @@
 namespace c3ws::ui::win32::skin {
 namespace {
 
-constexpr Palette blue{
-    RGB(0, 60, 116),    RGB(255, 255, 255), RGB(236, 235, 230), RGB(209, 204, 193), RGB(242, 241, 238),
-    RGB(206, 231, 255), RGB(105, 130, 238), RGB(255, 240, 207), RGB(229, 151, 0),
-    RGB(28, 81, 128),   RGB(220, 220, 215), RGB(255, 255, 255), RGB(33, 161, 33),
-    RGB(127, 157, 185),
-    RGB(193, 211, 251), RGB(157, 185, 244), RGB(220, 232, 255), RGB(181, 204, 250), RGB(110, 142, 241),
-    RGB(143, 172, 238), RGB(117, 148, 212), RGB(77, 97, 133),
-    RGB(208, 208, 191), RGB(0, 70, 213),
-    RGB(201, 199, 186), RGB(245, 244, 234), RGB(161, 161, 146)};
+COLORREF colour(ui::skin::Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
 
-constexpr Palette olive{
-    RGB(55, 98, 6),     RGB(255, 255, 255), RGB(236, 235, 230), RGB(209, 204, 193), RGB(242, 241, 238),
-    RGB(194, 209, 143), RGB(143, 166, 88),  RGB(255, 240, 207), RGB(229, 151, 0),
-    RGB(85, 130, 60),   RGB(220, 220, 215), RGB(255, 255, 255), RGB(33, 161, 33),
-    RGB(164, 185, 127),
-    RGB(223, 233, 194), RGB(177, 196, 130), RGB(236, 243, 214), RGB(196, 212, 157), RGB(146, 170, 95),
-    RGB(184, 203, 139), RGB(139, 161, 87),  RGB(255, 255, 255),
-    RGB(208, 208, 191), RGB(53, 109, 23),
-    RGB(201, 199, 186), RGB(245, 244, 234), RGB(161, 161, 146)};
+Palette paletteOf(const ui::skin::Scheme& s) {
+    return Palette{
+        .buttonBorder = colour(s.buttonBorder),
+        .buttonTop = colour(s.buttonTop),
+        .buttonBottom = colour(s.buttonBottom),
+        .pressedTop = colour(s.pressedTop),
+        .pressedBottom = colour(s.pressedBottom),
+        .focusTop = colour(s.focusTop),
+        .focusBottom = colour(s.focusBottom),
+        .hotTop = colour(s.hotTop),
+        .hotBottom = colour(s.hotBottom),
+        .boxBorder = colour(s.checkBorder),
+        .boxTop = colour(s.checkTop),
+        .boxBottom = colour(s.checkBottom),
+        .mark = colour(s.checkMark),
+        .fieldBorder = colour(s.frame),
+        .arrowTop = colour(s.dropTop),
+        .arrowBottom = colour(s.dropBottom),
+        .arrowHotTop = colour(s.dropHotTop),
+        .arrowHotBottom = colour(s.dropHotBottom),
+        .arrowPressedTop = colour(s.dropPressedTop),
+        .arrowPressedBottom = colour(s.dropPressedBottom),
+        .arrowBorder = colour(s.dropBorder),
+        .arrowGlyph = colour(s.dropArrow),
+        .groupFrame = colour(s.groupFrame),
+        .groupText = colour(s.groupText),
+        .disabledBorder = colour(s.disabledBorder),
+        .disabledFace = colour(s.disabledFace),
+        .disabledText = colour(s.disabledText),
+    };
+}
 
-constexpr Palette silver{
-    RGB(61, 61, 98),    RGB(255, 255, 255), RGB(224, 223, 235), RGB(196, 195, 212), RGB(241, 241, 246),
-    RGB(234, 234, 243), RGB(170, 169, 196), RGB(255, 240, 207), RGB(229, 151, 0),
-    RGB(118, 116, 146), RGB(222, 222, 230), RGB(255, 255, 255), RGB(33, 161, 33),
-    RGB(198, 197, 215),
-    RGB(252, 252, 253), RGB(205, 204, 222), RGB(255, 255, 255), RGB(222, 221, 235), RGB(184, 183, 206),
-    RGB(228, 227, 238), RGB(160, 159, 186), RGB(72, 72, 104),
-    RGB(198, 197, 215), RGB(64, 64, 128),
-    RGB(201, 199, 206), RGB(244, 244, 247), RGB(161, 161, 168)};
+const Palette blue = paletteOf(ui::skin::blue);
+const Palette olive = paletteOf(ui::skin::oliveGreen);
+const Palette silver = paletteOf(ui::skin::silver);
 
 // The DPI of the control being drawn: the skin's measures are pixels at 96
 // DPI. Set by each entry point below; drawing happens on the GUI thread only.
