@@ -117,7 +117,7 @@ QWidget* makeLabel(const ControlLayout& c, QWidget* parent) {
 }
 
 QWidget* makeEditBox(const ControlLayout& c, QWidget* parent) {
-    // Holds no text of its own: see ControlSlot::storedText.
+    // Holds no text of its own: see Backend::editTexts.
     auto* edit = new QLineEdit(parent);
     edit->setFont(fontFor(c.font));
     edit->setGeometry(c.left, c.top, c.width, c.height);
@@ -191,6 +191,7 @@ void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers
     window->setAutoFillBackground(true);
     b.window = window;
 
+    b.editTexts.clear();
     for (const ControlLayout& c : layout.controls) {
         QWidget* widget = nullptr;
         switch (c.kind) {
@@ -209,7 +210,6 @@ void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers
         qt::ControlSlot& slot = qt::slotOf(c.control);
         slot.widget = widget;
         slot.kind = c.kind;
-        slot.storedText.clear();
     }
     qt::place(window, QMargins());
 }

@@ -7,6 +7,9 @@
 #include <array>
 #include <string>
 
+#include "platform/edit_text_store.h"
+#include "platform/exit_cleanup.h"
+#include "platform/pump_throttle.h"
 #include "platform/services.h"
 #include "platform/system.h"
 #include "platform/win32/backend.h"
@@ -29,47 +32,29 @@ constexpr int firstControlId = 100;
 // drawn), never nested inside it.
 constexpr UINT resolutionPickedMessage = WM_APP + 1;
 
-// The pump looks at the clock only every this many calls: the engine calls it
-// after every byte, millions of times per Read.
-constexpr unsigned pumpCallsPerClockCheck = 4096;
-// Dispatch at most this often: often enough to paint and answer smoothly.
-constexpr ULONGLONG pumpIntervalMs = 12;
-
 struct State {
     HWND window = nullptr;
     std::array<HWND, controlCount> controls{};
     WindowHandlers handlers{};
-    void (*cleanup)() = nullptr;
-    bool cleanedUp = false;
+    ExitCleanup cleanup;
     bool closed = false;
     WindowLayout layout{};  // as designed, at 96 DPI
     int dpi = win32::designDpi;  // the DPI the window is laid out for
     std::array<ControlKind, controlCount> kinds{};
-    // The text of each edit box. The program's one edit box is hidden and never
-    // shown: it only stores the hex image between a Read and a Write. Wine's edit
-    // control analyses the whole line with Uniscribe on every change, about 0.7 s
-    // to take a 3.6-million-character image and 0.2 s to let it go again, which
-    // would make the Read ten times slower for a text nobody sees. So the backend
-    // keeps the text here, whole, and leaves the control empty.
-    std::array<std::string, controlCount> editTexts;
+    // Wine's edit control takes some 0.7 s to analyse a 3.6-million-character
+    // image and 0.2 s to let it go again: the control stays empty.
+    EditTextStore editTexts;
     // The resolution list's selection field and entry heights, in pixels.
     struct {
         int field = 0;
         int entry = 0;
     } listMeasures;
-    unsigned pumpCalls = 0;
-    ULONGLONG lastPump = 0;
+    PumpThrottle pump;
 };
 
 State state;
 
 int indexOf(Control control) { return static_cast<int>(control); }
-
-void runCleanupOnce() {
-    if (state.cleanedUp) return;
-    state.cleanedUp = true;
-    if (state.cleanup != nullptr) state.cleanup();
-}
 
 // Dialog navigation (Tab between the controls, Space on a button) without a
 // dialog template.
@@ -305,7 +290,7 @@ void startToolkit(int, char**) {
     win32::fonts::startFontFallback();
 }
 
-void registerExitCleanup(void (*cleanup)()) { state.cleanup = cleanup; }
+void registerExitCleanup(void (*cleanup)()) { state.cleanup.set(cleanup); }
 
 void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -340,7 +325,7 @@ void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers
             }
             state.controls[index] = createControl(control, layout, instance);
             state.kinds[index] = control.kind;
-            if (control.kind == ControlKind::editBox) state.editTexts[index] = control.text;
+            if (control.kind == ControlKind::editBox) state.editTexts.set(control.control, std::string(control.text));
         }
     }
 }
@@ -369,22 +354,19 @@ int runEventLoop() {
         if (got == -1) break;
         dispatch(message);
     }
-    runCleanupOnce();
+    state.cleanup.runOnce();
     return exitCode;
 }
 
 void endProgram(int exitCode) {
-    runCleanupOnce();
+    state.cleanup.runOnce();
     if (state.window != nullptr) DestroyWindow(state.window);
     ExitProcess(static_cast<UINT>(exitCode));
 }
 
 bool processPendingEvents() {
     if (state.closed) return false;
-    if (++state.pumpCalls < pumpCallsPerClockCheck) return true;
-    state.pumpCalls = 0;
-    const ULONGLONG now = GetTickCount64();
-    if (now - state.lastPump < pumpIntervalMs) return true;
+    if (!state.pump.due()) return true;
     MSG message{};
     while (!state.closed && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
@@ -394,9 +376,7 @@ bool processPendingEvents() {
         }
         dispatch(message);
     }
-    // Measured after dispatching: a handler that ran long (a message box) must
-    // not make the next steps dispatch again at once.
-    state.lastPump = GetTickCount64();
+    state.pump.dispatched();
     return !state.closed;
 }
 
@@ -437,14 +417,14 @@ bool isEditBox(Control control) {
 
 void setText(Control edit, std::string text) {
     if (isEditBox(edit)) {
-        state.editTexts[static_cast<int>(edit)] = std::move(text);
+        state.editTexts.set(edit, std::move(text));
         return;
     }
     SetWindowTextW(win32::controlWindow(edit), widen(text).c_str());
 }
 
 std::string getText(Control edit) {
-    if (isEditBox(edit)) return state.editTexts[static_cast<int>(edit)];
+    if (isEditBox(edit)) return state.editTexts.get(edit);
     HWND window = win32::controlWindow(edit);
     const int length = GetWindowTextLengthW(window);
     if (length <= 0) return {};
