@@ -1,5 +1,4 @@
-// Message boxes, the save dialog, the display query, and the file services as
-// the window sees them (forwarded to the operating-system layer).
+// Message boxes and the save dialog.
 #include <windows.h>
 #include <commdlg.h>
 
@@ -7,7 +6,6 @@
 #include <string>
 
 #include "platform/services.h"
-#include "platform/system.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/system/wide_text.h"
 
@@ -42,23 +40,6 @@ std::wstring dialogFilter(std::string_view filter) {
 }
 
 }  // namespace
-
-std::string runDirectory() { return sys::executableDirectory(); }
-bool fileExists(const std::string& path) { return sys::fileExists(path); }
-sys::FileRead readWholeFile(const std::string& path) { return sys::readWholeFile(path); }
-sys::FileError writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return sys::replaceWholeFile(path, bytes);
-}
-std::int32_t hexTextToInt(std::string_view prefixedText) { return sys::hexTextToInt(prefixedText); }
-
-DisplayMode currentDisplayMode() {
-    DEVMODEW mode{};
-    mode.dmSize = sizeof mode;
-    if (!EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return {};
-    return {static_cast<std::int32_t>(mode.dmPelsWidth), static_cast<std::int32_t>(mode.dmPelsHeight),
-            static_cast<std::int32_t>(mode.dmBitsPerPel),
-            static_cast<std::int32_t>(mode.dmDisplayFrequency)};
-}
 
 void showMessage(std::string_view text, std::optional<std::string_view> title, MessageStyle style) {
     const std::wstring wideText = widen(text);

@@ -1,17 +1,13 @@
-// The Win32 backend: the one window with its controls, the event loop, the pump
-// the patch engine calls between its steps, and the end of the program.
+// The one window: its controls built from the layout the window logic passes
+// and scaled to the window's DPI, the owner-drawn resolution list, the
+// handlers bound to the user's actions, and its placement on the screen.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
-#include <array>
 #include <string>
 
-#include "platform/edit_text_store.h"
-#include "platform/exit_cleanup.h"
-#include "platform/pump_throttle.h"
 #include "platform/services.h"
-#include "platform/system.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/fonts.h"
@@ -20,11 +16,10 @@
 namespace c3ws::ui {
 namespace {
 
-using c3ws::win32::narrow;
 using c3ws::win32::widen;
+using win32::controlCount;
 
 constexpr wchar_t windowClassName[] = L"C3WidescreenMainWindow";
-constexpr int controlCount = static_cast<int>(Control::标签2) + 1;
 constexpr int firstControlId = 100;
 
 // Posted to ourselves so that the list's handler runs after the combo box has
@@ -32,37 +27,9 @@ constexpr int firstControlId = 100;
 // drawn), never nested inside it.
 constexpr UINT resolutionPickedMessage = WM_APP + 1;
 
-struct State {
-    HWND window = nullptr;
-    std::array<HWND, controlCount> controls{};
-    WindowHandlers handlers{};
-    ExitCleanup cleanup;
-    bool closed = false;
-    WindowLayout layout{};  // as designed, at 96 DPI
-    int dpi = win32::designDpi;  // the DPI the window is laid out for
-    std::array<ControlKind, controlCount> kinds{};
-    // Wine's edit control takes some 0.7 s to analyse a 3.6-million-character
-    // image and 0.2 s to let it go again: the control stays empty.
-    EditTextStore editTexts;
-    // The resolution list's selection field and entry heights, in pixels.
-    struct {
-        int field = 0;
-        int entry = 0;
-    } listMeasures;
-    PumpThrottle pump;
-};
-
-State state;
+win32::Backend& state = win32::backend();
 
 int indexOf(Control control) { return static_cast<int>(control); }
-
-// Dialog navigation (Tab between the controls, Space on a button) without a
-// dialog template.
-void dispatch(MSG& message) {
-    if (state.window != nullptr && IsDialogMessageW(state.window, &message)) return;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-}
 
 void onCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam) - firstControlId;
@@ -269,28 +236,8 @@ void relayout(int dpi, const RECT& suggested) {
     InvalidateRect(state.window, nullptr, TRUE);
 }
 
+
 }  // namespace
-
-namespace win32 {
-
-HWND mainWindow() { return state.window; }
-
-HWND controlWindow(Control control) {
-    const int index = indexOf(control);
-    return index >= 0 && index < controlCount ? state.controls[index] : nullptr;
-}
-
-}  // namespace win32
-
-void startToolkit(int, char**) {
-    sys::setWorkingDirectory(sys::executableDirectory());
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS |
-                                                       ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    win32::fonts::startFontFallback();
-}
-
-void registerExitCleanup(void (*cleanup)()) { state.cleanup.set(cleanup); }
 
 void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -340,102 +287,6 @@ void showMainWindow() {
     ShowWindow(state.window, SW_SHOW);
     SetForegroundWindow(state.window);
     UpdateWindow(state.window);
-}
-
-int runEventLoop() {
-    MSG message{};
-    int exitCode = 0;
-    for (;;) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            exitCode = static_cast<int>(message.wParam);
-            break;
-        }
-        if (got == -1) break;
-        dispatch(message);
-    }
-    state.cleanup.runOnce();
-    return exitCode;
-}
-
-void endProgram(int exitCode) {
-    state.cleanup.runOnce();
-    if (state.window != nullptr) DestroyWindow(state.window);
-    ExitProcess(static_cast<UINT>(exitCode));
-}
-
-bool processPendingEvents() {
-    if (state.closed) return false;
-    if (!state.pump.due()) return true;
-    MSG message{};
-    while (!state.closed && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            // The event loop must still see it once the running command returns.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        dispatch(message);
-    }
-    state.pump.dispatched();
-    return !state.closed;
-}
-
-void insertItem(Control list, int index, std::string_view text) {
-    const std::wstring wide = widen(text);
-    SendMessageW(win32::controlWindow(list), CB_INSERTSTRING, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(wide.c_str()));
-}
-
-void deleteItem(Control list, int index) {
-    SendMessageW(win32::controlWindow(list), CB_DELETESTRING, static_cast<WPARAM>(index), 0);
-}
-
-int getSelection(Control list) {
-    const LRESULT selection = SendMessageW(win32::controlWindow(list), CB_GETCURSEL, 0, 0);
-    return selection < 0 ? -1 : static_cast<int>(selection);
-}
-
-void setSelection(Control list, int index) {
-    HWND combo = win32::controlWindow(list);
-    const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    if (index >= count) index = count - 1;
-    if (index < 0) index = -1;
-    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
-
-void setEnabled(Control control, bool enabled) {
-    HWND window = win32::controlWindow(control);
-    if (window != nullptr) EnableWindow(window, enabled ? TRUE : FALSE);
-}
-
-namespace {
-bool isEditBox(Control control) {
-    const int index = static_cast<int>(control);
-    return index >= 0 && index < controlCount && state.kinds[index] == ControlKind::editBox;
-}
-}  // namespace
-
-void setText(Control edit, std::string text) {
-    if (isEditBox(edit)) {
-        state.editTexts.set(edit, std::move(text));
-        return;
-    }
-    SetWindowTextW(win32::controlWindow(edit), widen(text).c_str());
-}
-
-std::string getText(Control edit) {
-    if (isEditBox(edit)) return state.editTexts.get(edit);
-    HWND window = win32::controlWindow(edit);
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0) return {};
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return narrow(text);
-}
-
-void setPosition(Control progress, int value) {
-    SendMessageW(win32::controlWindow(progress), PBM_SETPOS, static_cast<WPARAM>(value), 0);
 }
 
 }  // namespace c3ws::ui
