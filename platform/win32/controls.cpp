@@ -20,9 +20,13 @@ win32::Backend& state = win32::backend();
 }  // namespace
 
 void insertItem(Control list, int index, std::string_view text) {
+    HWND combo = win32::controlWindow(list);
     const std::wstring wide = widen(text);
-    SendMessageW(win32::controlWindow(list), CB_INSERTSTRING, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(wide.c_str()));
+    // The combo box refuses an index past the end; the entry goes last, as
+    // Qt's list puts it.
+    const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    const WPARAM at = index >= 0 && index <= count ? static_cast<WPARAM>(index) : static_cast<WPARAM>(-1);
+    SendMessageW(combo, CB_INSERTSTRING, at, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 void deleteItem(Control list, int index) {
