@@ -176,7 +176,10 @@ case $case_name in
       local title
       title=$(xdotool getwindowname "$dialog")
       if [[ -n $2 ]]; then
-        import -window root "$work/save-dialog.png"
+        local x y w h
+        read -r x y w h <<< "$(probe wait-window "$title" 5)"
+        import -window root -crop "${w}x${h}+${x}+${y}" "$work/save-dialog.png"
+        check "the save dialog's folder and filter read in Chinese" ocr_reads "$work/save-dialog.png" body 游戏 程序
         for i in 0 -1; do
           read -r x y <<< "$(probe combo-of "$title" $i)"
           click_at "$x" "$y"
