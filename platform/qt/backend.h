@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/edit_text_store.h"
+#include "platform/exit_cleanup.h"
 #include "platform/services.h"
 
 class QApplication;
@@ -21,10 +23,6 @@ inline constexpr std::size_t controlCount = 7;
 struct ControlSlot {
     QWidget* widget = nullptr;
     ControlKind kind = ControlKind::label;
-    // The text of an edit box. The box itself never receives it: a QLineEdit lays
-    // out its whole text on every change, which takes half a second for an image
-    // of a few megabytes, and the box is never shown anyway.
-    std::string storedText;
 };
 
 struct Backend {
@@ -32,8 +30,10 @@ struct Backend {
     QWidget* window = nullptr;
     std::array<ControlSlot, controlCount> controls{};
     WindowHandlers handlers{};
-    void (*cleanup)() = nullptr;
-    bool cleanupDone = false;
+    ExitCleanup cleanup;
+    // A QLineEdit lays out its whole text on every change, half a second for an
+    // image of a few megabytes: the edit box stays empty.
+    EditTextStore editTexts;
     bool eventLoopRunning = false;  // inside runEventLoop's QApplication::exec
     int outerWidth = 0;
     int outerHeight = 0;

@@ -57,7 +57,7 @@ void setText(Control control, std::string text) {
     } else if (auto* button = qobject_cast<QAbstractButton*>(slot.widget); button != nullptr) {
         button->setText(qt::toQString(text));
     } else {
-        slot.storedText = std::move(text);
+        qt::backend().editTexts.set(control, std::move(text));
     }
 }
 
@@ -69,7 +69,7 @@ std::string getText(Control control) {
     if (const auto* button = qobject_cast<const QAbstractButton*>(slot.widget); button != nullptr) {
         return button->text().toStdString();
     }
-    return slot.storedText;
+    return qt::backend().editTexts.get(control);
 }
 
 void setPosition(Control progress, int value) {

@@ -28,12 +28,7 @@ ControlSlot& slotOf(Control control) {
     return backend().controls.at(static_cast<std::size_t>(control));
 }
 
-void runCleanupOnce() {
-    Backend& b = backend();
-    if (b.cleanupDone) return;
-    b.cleanupDone = true;
-    if (b.cleanup != nullptr) b.cleanup();
-}
+void runCleanupOnce() { backend().cleanup.runOnce(); }
 
 QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -74,7 +69,7 @@ void startToolkit(int argc, char** argv) {
     sys::setWorkingDirectory(sys::settledRunDirectory());
 }
 
-void registerExitCleanup(void (*cleanup)()) { qt::backend().cleanup = cleanup; }
+void registerExitCleanup(void (*cleanup)()) { qt::backend().cleanup.set(cleanup); }
 
 int runEventLoop() {
     // The close box may already have been used while start-up pumped events.

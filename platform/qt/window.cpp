@@ -2,6 +2,7 @@
 // the handlers bound to the user's actions, and its placement on the screen.
 // Every position, size, text and font comes from the layout; nothing about the
 // window is written down here.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -43,7 +44,8 @@ protected:
     }
 };
 
-// List entries as tall as the font's line plus the layout's extra pixels.
+// List entries of one fixed height: a plain list's plus the layout's extra
+// pixels.
 class TallerEntries final : public QStyledItemDelegate {
 public:
     TallerEntries(int entryHeight, QObject* parent)
@@ -59,12 +61,21 @@ private:
     int entryHeight_;
 };
 
+// The entry height of a plain list with this font, as the style and its
+// default delegate make it (margins included, not only the font's line).
+int plainEntryHeight(const QFont& font) {
+    QComboBox plain;
+    plain.setFont(font);
+    plain.addItem(QStringLiteral("请1920×1080"));
+    return plain.view()->sizeHintForRow(0);
+}
+
 QWidget* makeDropDownList(const ControlLayout& c, const WindowLayout& layout,
                           const WindowHandlers& handlers, QWidget* parent) {
     auto* list = new QComboBox(parent);
     list->setEditable(false);
     list->setFont(fontFor(c.font));
-    const int entryHeight = list->fontMetrics().height() + layout.listEntryExtraHeight;
+    const int entryHeight = plainEntryHeight(list->font()) + layout.listEntryExtraHeight;
     list->setItemDelegate(new TallerEntries(entryHeight, list));
     // The layout's height is that of the list opened; the closed box takes the
     // height its font needs and the entries share the rest, so a longer list
@@ -106,7 +117,7 @@ QWidget* makeLabel(const ControlLayout& c, QWidget* parent) {
 }
 
 QWidget* makeEditBox(const ControlLayout& c, QWidget* parent) {
-    // Holds no text of its own: see ControlSlot::storedText.
+    // Holds no text of its own: see Backend::editTexts.
     auto* edit = new QLineEdit(parent);
     edit->setFont(fontFor(c.font));
     edit->setGeometry(c.left, c.top, c.width, c.height);
@@ -180,6 +191,7 @@ void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers
     window->setAutoFillBackground(true);
     b.window = window;
 
+    b.editTexts.clear();
     for (const ControlLayout& c : layout.controls) {
         QWidget* widget = nullptr;
         switch (c.kind) {
@@ -198,7 +210,6 @@ void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers
         qt::ControlSlot& slot = qt::slotOf(c.control);
         slot.widget = widget;
         slot.kind = c.kind;
-        slot.storedText.clear();
     }
     qt::place(window, QMargins());
 }

@@ -1,12 +1,11 @@
-// Message boxes, the save dialog, the display query, and the file services as
-// the window sees them (forwarded to the operating-system layer).
+// Message boxes and the save dialog.
 #include <windows.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/services.h"
-#include "platform/system.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/system/wide_text.h"
 
@@ -42,23 +41,6 @@ std::wstring dialogFilter(std::string_view filter) {
 
 }  // namespace
 
-std::string runDirectory() { return sys::executableDirectory(); }
-bool fileExists(const std::string& path) { return sys::fileExists(path); }
-sys::FileRead readWholeFile(const std::string& path) { return sys::readWholeFile(path); }
-sys::FileError writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return sys::replaceWholeFile(path, bytes);
-}
-std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText) { return sys::hexTextToInt(prefixedText); }
-
-DisplayMode currentDisplayMode() {
-    DEVMODEW mode{};
-    mode.dmSize = sizeof mode;
-    if (!EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return {};
-    return {static_cast<std::int32_t>(mode.dmPelsWidth), static_cast<std::int32_t>(mode.dmPelsHeight),
-            static_cast<std::int32_t>(mode.dmBitsPerPel),
-            static_cast<std::int32_t>(mode.dmDisplayFrequency)};
-}
-
 void showMessage(std::string_view text, std::optional<std::string_view> title, MessageStyle style) {
     const std::wstring wideText = widen(text);
     const std::wstring wideTitle = widen(title.value_or(defaultMessageTitle));
@@ -69,9 +51,17 @@ void showMessage(std::string_view text, std::optional<std::string_view> title, M
 
 std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
     const std::wstring filter = dialogFilter(setup.filter);
-    const std::wstring folder = widen(setup.initialFolder);
+    // The folder goes into the proposed name, not into lpstrInitialDir: from
+    // Windows 7 on, an initial folder equal to the one of the program's first
+    // use of the dialog yields to the folder last saved in, and every Write
+    // must propose the run directory again.
     std::wstring name = widen(setup.initialName);
-    name.resize(saveNameCapacity, L'\0');
+    if (!setup.initialFolder.empty()) {
+        std::wstring folder = widen(setup.initialFolder);
+        if (folder.back() != L'\\' && folder.back() != L'/') folder.push_back(L'\\');
+        name = folder + name;
+    }
+    name.resize(std::max(saveNameCapacity, name.size() + 1), L'\0');
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
@@ -80,7 +70,6 @@ std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     // No default extension: a name typed without one is used as typed. No
     // OFN_NOCHANGEDIR: the working directory follows the folder chosen.
     dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;

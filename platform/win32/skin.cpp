@@ -76,7 +76,18 @@ bool kindOf(HWND window, Kind& kind) {
     }
     if (sameClass(base, L"ComboLBox")) {
         // The list of a simple combo box sits inside it, with no border to draw.
-        if ((style & WS_CHILD) != 0) return false;
+        // A drop-down list is a child window too, but of the desktop once the
+        // combo box has made it (of the combo box while it is being made).
+        HWND parent = GetParent(window);
+        wchar_t parentClass[64] = {};
+        if (parent != nullptr && GetClassNameW(parent, parentClass, 64) != 0) {
+            const wchar_t* parentBase = std::wcsrchr(parentClass, L'!');
+            parentBase = parentBase != nullptr ? parentBase + 1 : parentClass;
+            if (sameClass(parentBase, WC_COMBOBOXW) &&
+                (GetWindowLongW(parent, GWL_STYLE) & 3) == CBS_SIMPLE) {
+                return false;
+            }
+        }
         kind = Kind::comboList;
         return true;
     }

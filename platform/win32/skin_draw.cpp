@@ -1,5 +1,8 @@
 #include "platform/win32/skin_draw.h"
 
+#include "platform/skin_schemes.h"
+#include "platform/win32/dpi.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -8,35 +11,49 @@
 namespace c3ws::ui::win32::skin {
 namespace {
 
-constexpr Palette blue{
-    RGB(0, 60, 116),    RGB(255, 255, 255), RGB(236, 235, 230), RGB(209, 204, 193), RGB(242, 241, 238),
-    RGB(206, 231, 255), RGB(105, 130, 238), RGB(255, 240, 207), RGB(229, 151, 0),
-    RGB(28, 81, 128),   RGB(220, 220, 215), RGB(255, 255, 255), RGB(33, 161, 33),
-    RGB(127, 157, 185),
-    RGB(193, 211, 251), RGB(157, 185, 244), RGB(220, 232, 255), RGB(181, 204, 250), RGB(110, 142, 241),
-    RGB(143, 172, 238), RGB(117, 148, 212), RGB(77, 97, 133),
-    RGB(208, 208, 191), RGB(0, 70, 213),
-    RGB(201, 199, 186), RGB(245, 244, 234), RGB(161, 161, 146)};
+COLORREF colour(ui::skin::Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
 
-constexpr Palette olive{
-    RGB(55, 98, 6),     RGB(255, 255, 255), RGB(236, 235, 230), RGB(209, 204, 193), RGB(242, 241, 238),
-    RGB(194, 209, 143), RGB(143, 166, 88),  RGB(255, 240, 207), RGB(229, 151, 0),
-    RGB(85, 130, 60),   RGB(220, 220, 215), RGB(255, 255, 255), RGB(33, 161, 33),
-    RGB(164, 185, 127),
-    RGB(223, 233, 194), RGB(177, 196, 130), RGB(236, 243, 214), RGB(196, 212, 157), RGB(146, 170, 95),
-    RGB(184, 203, 139), RGB(139, 161, 87),  RGB(255, 255, 255),
-    RGB(208, 208, 191), RGB(53, 109, 23),
-    RGB(201, 199, 186), RGB(245, 244, 234), RGB(161, 161, 146)};
+Palette paletteOf(const ui::skin::Scheme& s) {
+    return Palette{
+        .buttonBorder = colour(s.buttonBorder),
+        .buttonTop = colour(s.buttonTop),
+        .buttonBottom = colour(s.buttonBottom),
+        .pressedTop = colour(s.pressedTop),
+        .pressedBottom = colour(s.pressedBottom),
+        .focusTop = colour(s.focusTop),
+        .focusBottom = colour(s.focusBottom),
+        .hotTop = colour(s.hotTop),
+        .hotBottom = colour(s.hotBottom),
+        .boxBorder = colour(s.checkBorder),
+        .boxTop = colour(s.checkTop),
+        .boxBottom = colour(s.checkBottom),
+        .mark = colour(s.checkMark),
+        .fieldBorder = colour(s.frame),
+        .arrowTop = colour(s.dropTop),
+        .arrowBottom = colour(s.dropBottom),
+        .arrowHotTop = colour(s.dropHotTop),
+        .arrowHotBottom = colour(s.dropHotBottom),
+        .arrowPressedTop = colour(s.dropPressedTop),
+        .arrowPressedBottom = colour(s.dropPressedBottom),
+        .arrowBorder = colour(s.dropBorder),
+        .arrowGlyph = colour(s.dropArrow),
+        .groupFrame = colour(s.groupFrame),
+        .groupText = colour(s.groupText),
+        .disabledBorder = colour(s.disabledBorder),
+        .disabledFace = colour(s.disabledFace),
+        .disabledText = colour(s.disabledText),
+    };
+}
 
-constexpr Palette silver{
-    RGB(61, 61, 98),    RGB(255, 255, 255), RGB(224, 223, 235), RGB(196, 195, 212), RGB(241, 241, 246),
-    RGB(234, 234, 243), RGB(170, 169, 196), RGB(255, 240, 207), RGB(229, 151, 0),
-    RGB(118, 116, 146), RGB(222, 222, 230), RGB(255, 255, 255), RGB(33, 161, 33),
-    RGB(198, 197, 215),
-    RGB(252, 252, 253), RGB(205, 204, 222), RGB(255, 255, 255), RGB(222, 221, 235), RGB(184, 183, 206),
-    RGB(228, 227, 238), RGB(160, 159, 186), RGB(72, 72, 104),
-    RGB(198, 197, 215), RGB(64, 64, 128),
-    RGB(201, 199, 206), RGB(244, 244, 247), RGB(161, 161, 168)};
+const Palette blue = paletteOf(ui::skin::blue);
+const Palette olive = paletteOf(ui::skin::oliveGreen);
+const Palette silver = paletteOf(ui::skin::silver);
+
+// The DPI of the control being drawn: the skin's measures are pixels at 96
+// DPI. Set by each entry point below; drawing happens on the GUI thread only.
+int drawingDpi = designDpi;
+
+int px(int designPixels) { return scaled(designPixels, drawingDpi); }
 
 COLORREF mix(COLORREF a, COLORREF b, int numerator, int denominator) {
     auto channel = [&](int shift) {
@@ -78,7 +95,7 @@ void roundedOutline(HDC dc, const RECT& rect, COLORREF color) {
     HPEN pen = CreatePen(PS_SOLID, 1, color);
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, 5, 5);
+    RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, px(5), px(5));
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
     DeleteObject(pen);
@@ -168,7 +185,7 @@ void paintPushButton(HWND window, HDC dc, const Palette& p, const Interaction& i
     if (!enabled) {
         fill(dc, deflated(rect, 1), p.disabledFace);
         roundedOutline(dc, rect, p.disabledBorder);
-        drawButtonText(window, dc, deflated(rect, 3), horizontalAlignment(style, DT_CENTER),
+        drawButtonText(window, dc, deflated(rect, px(3)), horizontalAlignment(style, DT_CENTER),
                        p.disabledText);
         return;
     }
@@ -180,17 +197,17 @@ void paintPushButton(HWND window, HDC dc, const Palette& p, const Interaction& i
         // the button that Enter presses.
         const bool hot = interaction.hot;
         gradient(dc, inner, hot ? p.hotTop : p.focusTop, hot ? p.hotBottom : p.focusBottom);
-        gradient(dc, deflated(rect, 3), p.buttonTop, p.buttonBottom);
+        gradient(dc, deflated(rect, 1 + px(2)), p.buttonTop, p.buttonBottom);
     } else {
         gradient(dc, inner, p.buttonTop, p.buttonBottom);
     }
     roundedOutline(dc, rect, p.buttonBorder);
 
-    RECT text = deflated(rect, 3);
+    RECT text = deflated(rect, px(3));
     if (pressed) OffsetRect(&text, 1, 1);
     drawButtonText(window, dc, text, horizontalAlignment(style, DT_CENTER), GetSysColor(COLOR_BTNTEXT));
     if (focused && !uiStateOf(window).hideFocus) {
-        RECT focus = deflated(rect, 4);
+        RECT focus = deflated(rect, px(4));
         SetTextColor(dc, RGB(0, 0, 0));
         SetBkColor(dc, RGB(255, 255, 255));
         DrawFocusRect(dc, &focus);
@@ -200,12 +217,12 @@ void paintPushButton(HWND window, HDC dc, const Palette& p, const Interaction& i
 void drawCheckMark(HDC dc, const RECT& box, COLORREF color) {
     HPEN pen = CreatePen(PS_SOLID, 1, color);
     HGDIOBJ old = SelectObject(dc, pen);
-    for (int thickness = 0; thickness < 3; ++thickness) {
-        const int x = box.left + 3;
-        const int y = box.top + 5 + thickness;
+    for (int thickness = 0; thickness < px(3); ++thickness) {
+        const int x = box.left + px(3);
+        const int y = box.top + px(5) + thickness;
         MoveToEx(dc, x, y, nullptr);
-        LineTo(dc, x + 2, y + 2);
-        LineTo(dc, x + 7, y - 3);
+        LineTo(dc, x + px(2), y + px(2));
+        LineTo(dc, x + px(7), y - px(3));
     }
     SelectObject(dc, old);
     DeleteObject(pen);
@@ -223,7 +240,7 @@ void paintCheckOrRadio(HWND window, HDC dc, const Palette& p, const Interaction&
     const UINT check = state & (BST_CHECKED | BST_INDETERMINATE);
     const bool boxRight = (style & BS_LEFTTEXT) != 0;
 
-    constexpr int size = 13;
+    const int size = px(13);
     const int top = rect.top + (rect.bottom - rect.top - size) / 2;
     const int left = boxRight ? rect.right - size : rect.left;
     const RECT box{left, top, left + size, top + size};
@@ -241,7 +258,7 @@ void paintCheckOrRadio(HWND window, HDC dc, const Palette& p, const Interaction&
         gradient(dc, inside, p.boxTop, p.pressedTop);
     } else if (interaction.hot) {
         gradient(dc, inside, p.hotTop, p.hotBottom);
-        gradient(dc, deflated(box, 3), p.boxTop, p.boxBottom);
+        gradient(dc, deflated(box, 1 + px(2)), p.boxTop, p.boxBottom);
     } else {
         gradient(dc, inside, p.boxTop, p.boxBottom);
     }
@@ -257,7 +274,7 @@ void paintCheckOrRadio(HWND window, HDC dc, const Palette& p, const Interaction&
             SetDCBrushColor(dc, markColor);
             SelectObject(dc, GetStockObject(DC_BRUSH));
             SelectObject(dc, GetStockObject(NULL_PEN));
-            Ellipse(dc, box.left + 4, box.top + 4, box.right - 3, box.bottom - 3);
+            Ellipse(dc, box.left + px(4), box.top + px(4), box.right - px(3), box.bottom - px(3));
         }
         SelectObject(dc, oldBrush);
         SelectObject(dc, oldPen);
@@ -265,14 +282,14 @@ void paintCheckOrRadio(HWND window, HDC dc, const Palette& p, const Interaction&
     } else {
         frame(dc, box, border);
         if (check == BST_CHECKED) drawCheckMark(dc, box, markColor);
-        if (check == BST_INDETERMINATE) fill(dc, deflated(box, 3), markColor);
+        if (check == BST_INDETERMINATE) fill(dc, deflated(box, px(3)), markColor);
     }
 
     RECT text = rect;
     if (boxRight) {
-        text.right = box.left - 4;
+        text.right = box.left - px(4);
     } else {
-        text.left = box.right + 4;
+        text.left = box.right + px(4);
     }
     const COLORREF textColor = enabled ? GetSysColor(COLOR_BTNTEXT) : p.disabledText;
     drawButtonText(window, dc, text, horizontalAlignment(style, DT_LEFT), textColor);
@@ -327,27 +344,28 @@ void drawArrow(HDC dc, const RECT& rect, Arrow arrow, COLORREF color) {
     const int cy = (rect.top + rect.bottom) / 2;
     HPEN pen = CreatePen(PS_SOLID, 1, color);
     HGDIOBJ old = SelectObject(dc, pen);
-    for (int t = 0; t < 2; ++t) {
+    const int a = px(2), b = px(3), c = px(4), d = px(5);
+    for (int t = 0; t < px(2); ++t) {
         switch (arrow) {
             case Arrow::down:
-                MoveToEx(dc, cx - 4, cy - 2 + t, nullptr);
-                LineTo(dc, cx, cy + 2 + t);
-                LineTo(dc, cx + 5, cy - 3 + t);
+                MoveToEx(dc, cx - c, cy - a + t, nullptr);
+                LineTo(dc, cx, cy + a + t);
+                LineTo(dc, cx + d, cy - b + t);
                 break;
             case Arrow::up:
-                MoveToEx(dc, cx - 4, cy + 2 - t, nullptr);
-                LineTo(dc, cx, cy - 2 - t);
-                LineTo(dc, cx + 5, cy + 3 - t);
+                MoveToEx(dc, cx - c, cy + a - t, nullptr);
+                LineTo(dc, cx, cy - a - t);
+                LineTo(dc, cx + d, cy + b - t);
                 break;
             case Arrow::right:
-                MoveToEx(dc, cx - 2 + t, cy - 4, nullptr);
-                LineTo(dc, cx + 2 + t, cy);
-                LineTo(dc, cx - 3 + t, cy + 5);
+                MoveToEx(dc, cx - a + t, cy - c, nullptr);
+                LineTo(dc, cx + a + t, cy);
+                LineTo(dc, cx - b + t, cy + d);
                 break;
             case Arrow::left:
-                MoveToEx(dc, cx + 2 - t, cy - 4, nullptr);
-                LineTo(dc, cx - 2 - t, cy);
-                LineTo(dc, cx + 3 - t, cy + 5);
+                MoveToEx(dc, cx + a - t, cy - c, nullptr);
+                LineTo(dc, cx - a - t, cy);
+                LineTo(dc, cx + b - t, cy + d);
                 break;
         }
     }
@@ -501,6 +519,7 @@ int upDownPartAt(HWND window, POINT point) {
 
 void paintClient(HWND window, HDC dc, Kind kind, const Palette& palette,
                  const Interaction& interaction) {
+    drawingDpi = dpiOf(window);
     switch (kind) {
         case Kind::pushButton: paintPushButton(window, dc, palette, interaction); break;
         case Kind::checkBox: paintCheckOrRadio(window, dc, palette, interaction, false); break;
@@ -514,6 +533,7 @@ void paintClient(HWND window, HDC dc, Kind kind, const Palette& palette,
 }
 
 void paintComboChrome(HWND window, HDC dc, const Palette& palette, const Interaction& interaction) {
+    drawingDpi = dpiOf(window);
     paintComboButtonAndFrame(window, dc, palette, interaction);
 }
 
@@ -530,11 +550,13 @@ void paintFrame(HWND window, Kind kind, const Palette& palette) {
     const bool enabled = IsWindowEnabled(window) != FALSE;
     frame(dc, rect, enabled ? palette.fieldBorder : palette.disabledBorder);
     if (clientEdge) {
-        // The second ring of the sunken edge takes the colour of the field.
+        // The rest of the sunken edge, as wide as the DPI makes it, takes the
+        // colour of the field.
         const bool readOnly = kind == Kind::edit && (style & ES_READONLY) != 0;
         const COLORREF field =
             enabled && !readOnly ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
-        frame(dc, deflated(rect, 1), field);
+        const int edge = std::max(2, GetSystemMetrics(SM_CXEDGE));
+        for (int ring = 1; ring < edge; ++ring) frame(dc, deflated(rect, ring), field);
     }
     ReleaseDC(window, dc);
 }

@@ -1,6 +1,7 @@
-// Drawing of the skinned controls in the look of the XP visual style: the three
-// colour schemes and one painter per kind of control. skin.cpp decides which
-// windows are skinned and when they are drawn; this file only draws.
+// Drawing of the skinned controls in the look of the XP visual style: the
+// colours of platform/skin_schemes.h and one painter per kind of control.
+// skin.cpp decides which windows are skinned and when they are drawn; this file
+// only draws.
 #pragma once
 
 #include <windows.h>

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -141,12 +142,35 @@ TEST_F(QtBackend, WindowFollowsTheLayout) {
     EXPECT_EQ(bar->maximum(), progressMaximum);
     EXPECT_EQ(bar->value(), 0);
 
-    // Entries: the font's line plus the extra pixels; the opened list scrolls.
+    // Entries: those of a plain list with the same font plus the extra pixels.
     QComboBox* box = list();
-    const int entryHeight = box->fontMetrics().height() + extraEntryHeight;
-    EXPECT_EQ(box->view()->sizeHintForRow(0), entryHeight);
+    QComboBox plain;
+    plain.setFont(box->font());
+    plain.addItem(box->itemText(0));
+    EXPECT_EQ(box->view()->sizeHintForRow(0), plain.view()->sizeHintForRow(0) + extraEntryHeight);
     EXPECT_LT(box->maxVisibleItems(), 11);
     EXPECT_FALSE(box->isEditable());
+}
+
+// Opened, the list drops below its field, as tall as the layout leaves it,
+// and scrolls through the rest; a menu-like popup over the field would show
+// every entry at once.
+TEST_F(QtBackend, OpenListScrollsWithinTheLayoutHeight) {
+    showMainWindow();
+    QComboBox* box = list();
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QWidget* popup = view->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    const int entry = view->sizeHintForRow(0);
+    const int shown = view->viewport()->height() / entry;
+    EXPECT_EQ(shown, box->maxVisibleItems());
+    EXPECT_LT(shown, box->count());
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_GE(popup->geometry().top(), box->mapToGlobal(QPoint(0, box->height())).y() - 1)
+        << "the list opens below the field";
+    EXPECT_LE(box->height() + popup->height(), testControls[0].height);
+    box->hidePopup();
 }
 
 TEST_F(QtBackend, SelectionInCodeClampsAndRaisesNothing) {

@@ -49,6 +49,45 @@ screenshot() {  # NAME: the main window, cut out of the screen
   read -r x y w h <<< "$geometry"
   import -window root -crop "${w}x${h}+${x}+${y}" "$work/$1.png"
 }
+# The texts of a screenshot as glyphs, not boxes: OCR finds every word. The
+# title bar, light on dark, is read apart from the rest.
+ocr_reads() {  # PNG title|body WORD...
+  local png=$1 part=$2 read_text; shift 2
+  if [[ $part == title ]]; then
+    read_text=$(convert "$png" +repage -crop 100%x24+0+0 +repage -scale 400% -colorspace gray \
+                  -threshold 50% -negate png:- | tesseract - - -l chi_sim --psm 7 2>/dev/null)
+  else
+    read_text=$(convert "$png" +repage -crop +0+24 +repage -scale 300% -colorspace gray png:- |
+                  tesseract - - -l chi_sim 2>/dev/null)
+  fi
+  read_text=$(tr -d ' \n' <<< "$read_text")
+  echo "OCR of the $part of $(basename "$png"): $read_text"
+  local word
+  for word in "$@"; do [[ $read_text == *"$word"* ]] || return 1; done
+}
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }  # PNG X Y
+# The open drop-down list as the probe reads it and as the screen shows it:
+# seven or eight of its entries at a time with a scroll bar for the rest, and
+# the skin's frame all round.
+check_open_list() {  # WHERE
+  local list shot rect x y w h
+  list=$(probe open-list) || { check "$1: the list opens" false; return; }
+  shot="$work/open-list-${1// /-}.png"
+  import -window root "$shot"
+  rect=$(grep '^rect ' <<< "$list"); read -r _ x y w h <<< "$rect"
+  echo "$1: list $w x $h px, $(grep -E '^(entry-height|shown|count|scroll-bar) ' <<< "$list" | tr '\n' ' ')"
+  if [[ $1 == "main window" ]]; then
+    check "$1: 7 or 8 entries shown" grep -qE '^shown [78]$' <<< "$list"
+    check "$1: a scroll bar" grep -qx 'scroll-bar 1' <<< "$list"
+  fi
+  local left right bottom
+  left=$(pixel "$shot" "$x" $((y + h / 2)))
+  right=$(pixel "$shot" $((x + w - 1)) $((y + h / 2)))
+  bottom=$(pixel "$shot" $((x + w / 2)) $((y + h - 1)))
+  echo "$1: frame left $left, right $right, bottom $bottom"
+  check "$1: the open list's frame is the skin's" \
+    test "$left $right $bottom" = "srgb(198,197,215) srgb(198,197,215) srgb(198,197,215)"
+}
 wait_exit() {  # SECONDS: sets status to the program's exit status, 124 if it did not end
   local end=$((SECONDS + $1))
   while kill -0 "$program" 2>/dev/null && ((SECONDS <= end)); do sleep 0.1; done
@@ -69,6 +108,10 @@ case $case_name in
   refusal)
     start
     box=$(x_window "文件位置错误" 60) || fail_now "no message titled 文件位置错误"
+    read -r x y w h <<< "$(probe wait-window "文件位置错误" 5)"
+    import -window root -crop "${w}x${h}+${x}+${y}" "$work/refusal.png"
+    check "the message reads in Chinese" ocr_reads "$work/refusal.png" body 游戏 目录
+    check "its title reads in Chinese" ocr_reads "$work/refusal.png" title 文件
     check "the main window is not shown" test -z "$(xdotool search --onlyvisible --name Varnel 2>/dev/null)"
     press "$box" Return
     wait_exit 30
@@ -84,10 +127,16 @@ case $case_name in
     check "写出 disabled at start" grep -qx "enabled 写出 0" <<< "$state"
     check "the edit box is hidden" grep -qx "edit-visible 0" <<< "$state"
     screenshot main-window
+    check "the window's texts read in Chinese" ocr_reads "$work/main-window.png" body 待公布 新手训练营
+    check "its title reads in Chinese" ocr_reads "$work/main-window.png" title 全自动
 
     # Open the list with the mouse and pick 1024×600.
     read -r cx cy <<< "$(probe center)"
     click_at "$cx" "$cy"
+    check_open_list "main window"
+    # The list opens scrolled to the selection: the wheel brings entry 1 into view.
+    read -r _ x y _ <<< "$(probe open-list | grep '^rect ')"
+    xdotool mousemove --sync $((x + 40)) $((y + 20)) click --repeat 8 4
     entry=$(probe list-entry 1) || fail_now "the list did not open"
     read -r ex ey <<< "$entry"
     click_at "$ex" "$ey"
@@ -118,19 +167,50 @@ case $case_name in
     probe wait-enabled 写出 30 || fail_now "写出 not enabled after the Read"
     screenshot after-read
 
-    read -r x y <<< "$(probe center 写出)"
-    click_at "$x" "$y"
-    # Wine's save dialog: the proposed name is typed over and confirmed with Enter.
-    dialog=$(x_window "(Save As|另存为)" 30) || fail_now "no save dialog"
-    import -window root "$work/save-dialog.png"
-    press "$dialog" Return
-    end=$((SECONDS + 30))
-    while [[ ! -s "$game/1920x1080.exe" ]] && ((SECONDS <= end)); do sleep 0.1; done
-    probe wait-enabled 写出 30 > /dev/null
+    # Wine's save dialog: the proposed name is confirmed with Enter, or typed
+    # over first.
+    write_as() {  # NAME ('' keeps the proposal) CHECK_LISTS
+      read -r x y <<< "$(probe center 写出)"
+      click_at "$x" "$y"
+      dialog=$(x_window "(Save As|另存为)" 30) || fail_now "no save dialog"
+      local title
+      title=$(xdotool getwindowname "$dialog")
+      if [[ -n $2 ]]; then
+        local x y w h
+        read -r x y w h <<< "$(probe wait-window "$title" 5)"
+        import -window root -crop "${w}x${h}+${x}+${y}" "$work/save-dialog.png"
+        check "the save dialog's folder and filter read in Chinese" ocr_reads "$work/save-dialog.png" body 游戏 程序
+        for i in 0 -1; do
+          read -r x y <<< "$(probe combo-of "$title" $i)"
+          click_at "$x" "$y"
+          check_open_list "save dialog list $i"
+          sleep 0.7  # not a double click
+          click_at "$x" "$y"  # closes it again; Escape would cancel the dialog
+          sleep 0.7
+        done
+      fi
+      if [[ -n $1 ]]; then
+        press "$dialog" ctrl+a
+        xdotool type --delay 20 "$1"
+      fi
+      press "$dialog" Return
+      probe wait-gone "$title" 20 > /dev/null
+      probe wait-enabled 写出 30 > /dev/null
+    }
+    write_as "" lists
     check "1920x1080.exe written in the game folder" test -s "$game/1920x1080.exe"
     check "it equals the expected build byte for byte" cmp -s "$game/1920x1080.exe" "$work/gui-$case_name/expected.exe"
     check "c3.exe untouched" cmp -s "$game/c3.exe" "$work/gui-$case_name/stand-in-c3.exe"
     check "no temporary file left" test "$(ls -A "$game" | wc -l)" -eq 3
+
+    # Saved elsewhere once, the next Write still proposes the run directory.
+    other="$work/gui-$case_name/other"
+    mkdir -p "$other"
+    write_as "$(WINEPREFIX=$C3WS_WINEPREFIX winepath -w "$other/elsewhere.exe" 2>/dev/null)" ""
+    check "a Write into another folder lands there" test -s "$other/elsewhere.exe"
+    write_as "bare.exe" ""
+    check "the next Write of a bare name lands in the game folder" test -s "$game/bare.exe"
+    check "and not in the other folder" test ! -e "$other/bare.exe"
 
     read -r x y <<< "$(probe close-box)"
     click_at "$x" "$y"

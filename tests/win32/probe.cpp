@@ -8,12 +8,15 @@
 //   c3ws-win32-probe wait-enabled TEXT SECONDS     a button of the main window
 //   c3ws-win32-probe center TEXT                   a control's centre on the screen
 //   c3ws-win32-probe list-entry INDEX              centre of an entry of the open list
+//   c3ws-win32-probe open-list                     the open list's rectangle and entries
+//   c3ws-win32-probe combo-of TITLE INDEX          centre of a window's INDEX-th drop-down list
 //   c3ws-win32-probe close-box TITLE               centre of the window's close box
 //
 // Texts are UTF-8 on the command line; output is UTF-8, one fact per line.
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -88,6 +91,14 @@ BOOL CALLBACK findOpenList(HWND window, LPARAM data) {
     return TRUE;
 }
 
+BOOL CALLBACK collectDropDownList(HWND window, LPARAM data) {
+    if (_wcsicmp(classOf(window).c_str(), L"ComboBox") == 0 && IsWindowVisible(window) &&
+        (GetWindowLongW(window, GWL_STYLE) & 3) == CBS_DROPDOWNLIST) {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+    }
+    return TRUE;
+}
+
 int fail(const char* what) {
     std::fprintf(stderr, "probe: %s\n", what);
     return 1;
@@ -96,6 +107,8 @@ int fail(const char* what) {
 }  // namespace
 
 int main() {
+    // Screen pixels, as the DPI-aware program places its windows.
+    SetProcessDPIAware();
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::wstring> args(wide, wide + count);
@@ -171,6 +184,53 @@ int main() {
         ClientToScreen(list, &client);
         const int y = client.y + (index - top) * height + height / 2;
         std::printf("%ld %d\n", (rect.left + rect.right) / 2 - 8, y);
+        return 0;
+    }
+    if (command == L"open-list") {
+        // The open drop-down list: its screen rectangle, entry height, how many
+        // entries it shows at once and how many it holds.
+        HWND list = nullptr;
+        waitFor(5, [&] {
+            list = nullptr;
+            EnumWindows(findOpenList, reinterpret_cast<LPARAM>(&list));
+            return list != nullptr;
+        });
+        if (list == nullptr) return fail("list not open");
+        RECT rect, client;
+        GetWindowRect(list, &rect);
+        GetClientRect(list, &client);
+        const auto entry = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+        std::printf("rect %ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top);
+        std::printf("entry-height %d\n", entry);
+        std::printf("shown %ld\n", entry > 0 ? (client.bottom - client.top) / entry : 0);
+        std::printf("count %d\n", static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)));
+        // A shown scroll bar takes its width off the client area (the scroll
+        // information itself is not readable from another process).
+        const long chrome = (rect.right - rect.left) - (client.right - client.left);
+        std::printf("scroll-bar %d\n", chrome >= GetSystemMetrics(SM_CXVSCROLL) ? 1 : 0);
+        return 0;
+    }
+    if (command == L"combo-of") {
+        // The centre of the INDEX-th drop-down list of a window, such as the
+        // save dialog's folder and filter lists.
+        HWND window = visibleWindow(arg(2));
+        if (window == nullptr) return fail("window not shown");
+        std::vector<HWND> lists;
+        EnumChildWindows(window, collectDropDownList, reinterpret_cast<LPARAM>(&lists));
+        // From the top of the window down; a negative index counts from the bottom.
+        std::sort(lists.begin(), lists.end(), [](HWND a, HWND b) {
+            RECT ra, rb;
+            GetWindowRect(a, &ra);
+            GetWindowRect(b, &rb);
+            return ra.top < rb.top;
+        });
+        int index = static_cast<int>(std::wcstol(arg(3).c_str(), nullptr, 10));
+        if (index < 0) index += static_cast<int>(lists.size());
+        if (index < 0 || index >= static_cast<int>(lists.size())) return fail("no such combo box");
+        RECT rect;
+        GetWindowRect(lists[static_cast<std::size_t>(index)], &rect);
+        printCenter(rect);
         return 0;
     }
     if (command == L"close-box") {

@@ -2,7 +2,8 @@
 # Runs a Windows program under Wine in the tests' own prefix, creating the prefix
 # on first use: no Mono or Gecko prompts, Chinese fonts configured, title bars
 # drawn by Wine. Usage: wine-run.sh PROGRAM [ARGUMENTS...]
-# C3WS_WINEPREFIX names the prefix (default: wineprefix beside this build's tests).
+# C3WS_WINEPREFIX names the prefix (default: wineprefix beside this build's tests);
+# C3WS_WINE_DPI sets its screen's DPI.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -17,7 +18,8 @@ export WINEARCH=win64
 # ("could not load kernel32.dll") for 64-bit programs too; wineboot -u cannot
 # mend it. The prefix is the tests' own, so it is made again instead; likewise
 # when the settings imported into it have changed.
-stamp="$(wine --version 2>/dev/null || true), 32-bit loader: $([[ -x /usr/lib/wine/wine ]] && echo yes || echo no), settings: $(md5sum < "$here/wine-settings.reg" | cut -c1-32)"
+# C3WS_WINE_DPI, if set, is the screen's DPI in this prefix.
+stamp="$(wine --version 2>/dev/null || true), 32-bit loader: $([[ -x /usr/lib/wine/wine ]] && echo yes || echo no), settings: $(md5sum < "$here/wine-settings.reg" | cut -c1-32), dpi: ${C3WS_WINE_DPI:-96}"
 ready=$WINEPREFIX/.c3ws-ready
 if [[ ! -e $ready || $(<"$ready") != "$stamp" ]]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -33,6 +35,10 @@ if [[ ! -e $ready || $(<"$ready") != "$stamp" ]]; then
       iconv -f UTF-8 -t UTF-16 "$here/wine-settings.reg" > "$settings"
       DISPLAY= timeout 60 wine regedit /S "$(winepath -w "$settings" 2>/dev/null)" >/dev/null 2>&1
       rm -f "$settings"
+      if [[ -n ${C3WS_WINE_DPI:-} ]]; then
+        DISPLAY= timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+          /d "$C3WS_WINE_DPI" /f >/dev/null 2>&1
+      fi
       timeout 60 wineserver -w
       printf '%s\n' "$stamp" > "$ready"
     fi
