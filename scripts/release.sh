@@ -80,11 +80,17 @@ done
 begin "Debian package"
 tree=$work/deb
 date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
-install -d "$tree/usr/bin" "$tree/usr/share/man/man1" "$tree/usr/share/doc/c3widescreen" "$tree/DEBIAN"
+install -d "$tree/usr/bin" "$tree/usr/share/man/man1" "$tree/usr/share/man/zh_CN/man1" \
+    "$tree/usr/share/doc/c3widescreen" "$tree/DEBIAN"
 install -m 755 "$work/linux/app/c3widescreen" "$work/linux/cli/c3widescreen-cli" "$tree/usr/bin/"
-"$work/linux/cli/c3widescreen-cli" --help |
-    python3 packaging/linux/help_to_man.py c3widescreen-cli "$version" |
-    gzip -9n > "$tree/usr/share/man/man1/c3widescreen-cli.1.gz"
+# The command line's page in both its languages, each from its help text: English
+# as the default page, Chinese for Chinese locales.
+for page in "C.UTF-8 man1" "zh_CN.UTF-8 zh_CN/man1"; do
+    read -r locale folder <<< "$page"
+    env -u LC_ALL -u LC_MESSAGES LANG="$locale" "$work/linux/cli/c3widescreen-cli" --help |
+        python3 packaging/linux/help_to_man.py c3widescreen-cli "$version" |
+        gzip -9n > "$tree/usr/share/man/$folder/c3widescreen-cli.1.gz"
+done
 sed -e "s/@VERSION@/$version/g" -e "s/@DATE@/$date/g" packaging/linux/c3widescreen.1.in |
     gzip -9n > "$tree/usr/share/man/man1/c3widescreen.1.gz"
 for size in 16 24 32 48 64 128 256; do

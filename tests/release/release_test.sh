@@ -68,8 +68,10 @@ check "lintian reports no error" bash -c "! grep -q '^E:' '$work/lintian.txt'"
 check "dpkg -i installs it" test $? -eq 0
 check "c3widescreen-cli is found on the PATH in /usr/bin" test "$(command -v c3widescreen-cli)" = /usr/bin/c3widescreen-cli
 check "c3widescreen-cli --version from the PATH" test "$(cd / && c3widescreen-cli --version)" = "c3widescreen-cli $version"
-page=$(MANPAGER=cat MANWIDTH=100 man c3widescreen-cli 2>&1)
-check "man c3widescreen-cli shows its page, from the help text" grep -q "退出码" <<< "$page"
+page=$(LANG=zh_CN.UTF-8 MANPAGER=cat MANWIDTH=100 man c3widescreen-cli 2>&1)
+check "man c3widescreen-cli shows its Chinese page under a Chinese locale" grep -q "退出码" <<< "$page"
+page=$(LANG=C.UTF-8 MANPAGER=cat MANWIDTH=100 man c3widescreen-cli 2>&1)
+check "man c3widescreen-cli shows its English page otherwise" grep -q "EXIT STATUS" <<< "$page"
 check "man c3widescreen shows its page" bash -c "MANPAGER=cat man c3widescreen 2>&1 | grep -q 游戏文件夹"
 
 # Started by name in a folder, as a user of the package does.
