@@ -21,41 +21,6 @@ QStyle* makeBaseStyle() {
     return QStyleFactory::create(QStringLiteral("Fusion"));
 }
 
-QColor colour(skin::Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
-
-SkinColours coloursOf(const skin::Scheme& s) {
-    SkinColours c;
-    c.buttonBorder = colour(s.buttonBorder);
-    c.buttonTop = colour(s.buttonTop);
-    c.buttonBottom = colour(s.buttonBottom);
-    c.buttonBottomEdge = colour(s.buttonBottomEdge);
-    c.pressedTop = colour(s.pressedTop);
-    c.pressedBottom = colour(s.pressedBottom);
-    c.hotTop = colour(s.hotTop);
-    c.hotBottom = colour(s.hotBottom);
-    c.focusTop = colour(s.focusTop);
-    c.focusBottom = colour(s.focusBottom);
-    c.disabledBorder = colour(s.disabledBorder);
-    c.disabledFace = colour(s.disabledFace);
-    c.disabledText = colour(s.disabledText);
-    c.frame = colour(s.frame);
-    c.dropTop = colour(s.dropTop);
-    c.dropBottom = colour(s.dropBottom);
-    c.dropHotTop = colour(s.dropHotTop);
-    c.dropHotBottom = colour(s.dropHotBottom);
-    c.dropPressedTop = colour(s.dropPressedTop);
-    c.dropPressedBottom = colour(s.dropPressedBottom);
-    c.dropBorder = colour(s.dropBorder);
-    c.dropArrow = colour(s.dropArrow);
-    c.checkBorder = colour(s.checkBorder);
-    c.checkTop = colour(s.checkTop);
-    c.checkBottom = colour(s.checkBottom);
-    c.checkMark = colour(s.checkMark);
-    c.groupFrame = colour(s.groupFrame);
-    c.groupText = colour(s.groupText);
-    return c;
-}
-
 }  // namespace
 
 void installBaseStyle() { QApplication::setStyle(makeBaseStyle()); }
@@ -66,7 +31,7 @@ void setControlSkin(int scheme) {
     // QApplication deletes the style it replaces, base style included, so every
     // change builds a fresh base.
     if (const skin::Scheme* colours = skin::schemeFor(scheme)) {
-        QApplication::setStyle(new qt::SkinStyle(qt::makeBaseStyle(), qt::coloursOf(*colours)));
+        QApplication::setStyle(new qt::SkinStyle(qt::makeBaseStyle(), *colours));
     } else {
         qt::installBaseStyle();
     }

@@ -20,6 +20,8 @@
 namespace c3ws::ui::qt {
 namespace {
 
+QColor qtColour(skin::Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
 // The kinds the skin draws, which want hover repaints for their hot look.
 bool isSkinnedKind(const QWidget* widget) {
     return qobject_cast<const QPushButton*>(widget) != nullptr ||
@@ -66,8 +68,9 @@ void drawChevron(QPainter* painter, const QRectF& box, Qt::ArrowType arrow, cons
 
 }  // namespace
 
-SkinStyle::SkinStyle(QStyle* base, const SkinColours& colours)
-    : QProxyStyle(base), colours_(colours) {}
+SkinStyle::SkinStyle(QStyle* base, const skin::Scheme& scheme) : QProxyStyle(base), scheme_(scheme) {}
+
+
 
 void SkinStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
@@ -90,16 +93,16 @@ void SkinStyle::drawPushButtonPanel(const QStyleOption* option, QPainter* painte
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (!enabled) {
-        painter->setPen(colours_.disabledBorder);
-        painter->setBrush(colours_.disabledFace);
+        painter->setPen(qtColour(scheme_.disabledBorder));
+        painter->setBrush(qtColour(scheme_.disabledFace));
     } else if (pressed) {
-        painter->setPen(colours_.buttonBorder);
-        painter->setBrush(vertical(outer, colours_.pressedTop, colours_.pressedBottom));
+        painter->setPen(qtColour(scheme_.buttonBorder));
+        painter->setBrush(vertical(outer, qtColour(scheme_.pressedTop), qtColour(scheme_.pressedBottom)));
     } else {
-        QLinearGradient face = vertical(outer, colours_.buttonTop, colours_.buttonBottom);
-        face.setColorAt(0.8, colours_.buttonBottom);
-        face.setColorAt(1, colours_.buttonBottomEdge);
-        painter->setPen(colours_.buttonBorder);
+        QLinearGradient face = vertical(outer, qtColour(scheme_.buttonTop), qtColour(scheme_.buttonBottom));
+        face.setColorAt(0.8, qtColour(scheme_.buttonBottom));
+        face.setColorAt(1, qtColour(scheme_.buttonBottomEdge));
+        painter->setPen(qtColour(scheme_.buttonBorder));
         painter->setBrush(face);
     }
     painter->drawRoundedRect(outer, 3, 3);
@@ -108,8 +111,8 @@ void SkinStyle::drawPushButtonPanel(const QStyleOption* option, QPainter* painte
         // Two pixels wide, just inside the border.
         const QRectF glowRect = QRectF(option->rect).adjusted(2, 2, -2, -2);
         const QLinearGradient glow =
-            hot ? vertical(glowRect, colours_.hotTop, colours_.hotBottom)
-                : vertical(glowRect, colours_.focusTop, colours_.focusBottom);
+            hot ? vertical(glowRect, qtColour(scheme_.hotTop), qtColour(scheme_.hotBottom))
+                : vertical(glowRect, qtColour(scheme_.focusTop), qtColour(scheme_.focusBottom));
         painter->setPen(QPen(QBrush(glow), 2));
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(glowRect, 1.5, 1.5);
@@ -121,14 +124,15 @@ void SkinStyle::drawPushButtonPanel(const QStyleOption* option, QPainter* painte
 // darker while pressed (the check box's all over, the radio button's at its top).
 void SkinStyle::setIndicatorPenAndBrush(QPainter* painter, const QRectF& outer, bool enabled,
                                         bool pressed, bool darkenWholeFace) const {
-    painter->setPen(enabled ? colours_.checkBorder : colours_.disabledBorder);
+    painter->setPen(enabled ? qtColour(scheme_.checkBorder) : qtColour(scheme_.disabledBorder));
     if (!enabled) {
-        painter->setBrush(colours_.disabledFace);
+        painter->setBrush(qtColour(scheme_.disabledFace));
         return;
     }
     QLinearGradient fill(outer.topLeft(), outer.bottomRight());
-    fill.setColorAt(0, pressed ? colours_.checkTop.darker(110) : colours_.checkTop);
-    fill.setColorAt(1, pressed && darkenWholeFace ? colours_.checkBottom.darker(106) : colours_.checkBottom);
+    fill.setColorAt(0, pressed ? qtColour(scheme_.checkTop).darker(110) : qtColour(scheme_.checkTop));
+    const QColor bottom = qtColour(scheme_.checkBottom);
+    fill.setColorAt(1, pressed && darkenWholeFace ? bottom.darker(106) : bottom);
     painter->setBrush(fill);
 }
 
@@ -144,12 +148,13 @@ void SkinStyle::drawCheckIndicator(const QStyleOption* option, QPainter* painter
     painter->drawRect(outer);
     if (hot) {
         const QRectF glowRect = QRectF(box).adjusted(2, 2, -2, -2);
-        painter->setPen(QPen(QBrush(vertical(glowRect, colours_.hotTop, colours_.hotBottom)), 2));
+        const QLinearGradient glow = vertical(glowRect, qtColour(scheme_.hotTop), qtColour(scheme_.hotBottom));
+        painter->setPen(QPen(QBrush(glow), 2));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(glowRect);
     }
     painter->setRenderHint(QPainter::Antialiasing);
-    const QColor mark = enabled ? colours_.checkMark : colours_.disabledText;
+    const QColor mark = enabled ? qtColour(scheme_.checkMark) : qtColour(scheme_.disabledText);
     if (option->state & State_On) {
         // The tick of the XP check box: a short stroke down, a long one up.
         const qreal s = box.width() / 13.0;
@@ -179,12 +184,13 @@ void SkinStyle::drawRadioIndicator(const QStyleOption* option, QPainter* painter
     painter->drawEllipse(outer);
     if (hot) {
         const QRectF glowRect = QRectF(option->rect).adjusted(2, 2, -2, -2);
-        painter->setPen(QPen(QBrush(vertical(glowRect, colours_.hotTop, colours_.hotBottom)), 2));
+        const QLinearGradient glow = vertical(glowRect, qtColour(scheme_.hotTop), qtColour(scheme_.hotBottom));
+        painter->setPen(QPen(QBrush(glow), 2));
         painter->setBrush(Qt::NoBrush);
         painter->drawEllipse(glowRect);
     }
     if (option->state & State_On) {
-        const QColor mark = enabled ? colours_.checkMark : colours_.disabledText;
+        const QColor mark = enabled ? qtColour(scheme_.checkMark) : qtColour(scheme_.disabledText);
         const QPointF centre = outer.center();
         const qreal radius = outer.width() * 0.2;
         QRadialGradient dot(centre - QPointF(radius / 2, radius / 2), radius * 2);
@@ -201,7 +207,7 @@ void SkinStyle::drawFieldFrame(const QStyleOption* option, QPainter* painter, bo
     const bool enabled = option->state & State_Enabled;
     painter->save();
     if (fill) painter->fillRect(option->rect, option->palette.brush(QPalette::Base));
-    painter->setPen(enabled ? colours_.frame : colours_.disabledBorder);
+    painter->setPen(enabled ? qtColour(scheme_.frame) : qtColour(scheme_.disabledBorder));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(penRect(option->rect));
     painter->restore();
@@ -214,20 +220,22 @@ void SkinStyle::drawSmallButton(const QRect& rect, const QStyleOption* option, b
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (!enabled) {
-        painter->setPen(colours_.disabledBorder);
-        painter->setBrush(colours_.disabledFace);
+        painter->setPen(qtColour(scheme_.disabledBorder));
+        painter->setBrush(qtColour(scheme_.disabledFace));
     } else {
-        painter->setPen(colours_.dropBorder);
+        painter->setPen(qtColour(scheme_.dropBorder));
         if (pressed) {
-            painter->setBrush(vertical(outer, colours_.dropPressedTop, colours_.dropPressedBottom));
+            painter->setBrush(
+                vertical(outer, qtColour(scheme_.dropPressedTop), qtColour(scheme_.dropPressedBottom)));
         } else if (hot) {
-            painter->setBrush(vertical(outer, colours_.dropHotTop, colours_.dropHotBottom));
+            painter->setBrush(vertical(outer, qtColour(scheme_.dropHotTop), qtColour(scheme_.dropHotBottom)));
         } else {
-            painter->setBrush(vertical(outer, colours_.dropTop, colours_.dropBottom));
+            painter->setBrush(vertical(outer, qtColour(scheme_.dropTop), qtColour(scheme_.dropBottom)));
         }
     }
     painter->drawRoundedRect(outer, 2, 2);
-    drawChevron(painter, outer, arrow, enabled ? colours_.dropArrow : colours_.disabledText);
+    drawChevron(painter, outer, arrow,
+                qtColour(enabled ? scheme_.dropArrow : scheme_.disabledText));
     painter->restore();
 }
 
@@ -250,7 +258,7 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         case PE_FrameGroupBox: {
             painter->save();
             painter->setRenderHint(QPainter::Antialiasing);
-            painter->setPen(colours_.groupFrame);
+            painter->setPen(qtColour(scheme_.groupFrame));
             painter->setBrush(Qt::NoBrush);
             painter->drawRoundedRect(penRect(option->rect), 3, 3);
             painter->restore();
@@ -349,7 +357,7 @@ int SkinStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
 
 int SkinStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                          QStyleHintReturn* returnData) const {
-    if (hint == SH_GroupBox_TextLabelColor) return static_cast<int>(colours_.groupText.rgba());
+    if (hint == SH_GroupBox_TextLabelColor) return static_cast<int>(qtColour(scheme_.groupText).rgba());
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 

@@ -8,25 +8,15 @@
 #include <QColor>
 #include <QProxyStyle>
 
-namespace c3ws::ui::qt {
+#include "platform/skin_schemes.h"
 
-struct SkinColours {
-    QColor buttonBorder, buttonTop, buttonBottom, buttonBottomEdge;
-    QColor pressedTop, pressedBottom;
-    QColor hotTop, hotBottom;      // the glow inside a button under the mouse
-    QColor focusTop, focusBottom;  // the glow inside the focused or default button
-    QColor disabledBorder, disabledFace, disabledText;
-    QColor frame;  // edit boxes, combo boxes, their drop-down lists, spin boxes
-    QColor dropTop, dropBottom, dropHotTop, dropHotBottom, dropPressedTop, dropPressedBottom;
-    QColor dropBorder, dropArrow;  // the drop-down and up-down buttons
-    QColor checkBorder, checkTop, checkBottom, checkMark;
-    QColor groupFrame, groupText;
-};
+namespace c3ws::ui::qt {
 
 class SkinStyle final : public QProxyStyle {
 public:
-    // Takes ownership of base, as every QProxyStyle does.
-    SkinStyle(QStyle* base, const SkinColours& colours);
+    // Takes ownership of base, as every QProxyStyle does. The scheme is one of the
+    // constant table's, so it outlives the style.
+    SkinStyle(QStyle* base, const skin::Scheme& scheme);
 
     void polish(QWidget* widget) override;
     void unpolish(QWidget* widget) override;
@@ -54,7 +44,7 @@ private:
     void drawSmallButton(const QRect& rect, const QStyleOption* option, bool hot, bool pressed,
                          Qt::ArrowType arrow, QPainter* painter) const;
 
-    SkinColours colours_;
+    const skin::Scheme& scheme_;
 };
 
 }  // namespace c3ws::ui::qt
