@@ -117,6 +117,8 @@ Action inspect(std::function<void()> look) { return {Action::Kind::inspect, 0, {
 
 const Record& current() { return live().record; }
 
+void actNow(const Action& action) { perform(action); }
+
 Record run(const Script& script, int (*program)(int, char**)) {
     char cwd[PATH_MAX];
     if (::getcwd(cwd, sizeof cwd) == nullptr) throw std::runtime_error("getcwd failed");
@@ -156,13 +158,18 @@ void startToolkit(int, char**) {
 void registerExitCleanup(void (*cleanup)()) {
     scripted::journal("registerExitCleanup");
     live().cleanup = cleanup;
+    live().record.cleanupRan = false;  // a routine registered anew runs once more
 }
 
 void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers) {
     scripted::journal("createMainWindow");
     auto& s = live();
     s.handlers = handlers;
+    // A new window starts with an empty list, as a real one does.
     s.record.windowTitle = std::string(layout.title);
+    s.record.windowClosed = false;
+    s.record.items.clear();
+    s.record.selection = -1;
     for (const ControlLayout& control : layout.controls) {
         s.record.enabled[control.control] = control.enabled;
         s.record.visible[control.control] = control.visible;

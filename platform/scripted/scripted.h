@@ -100,4 +100,8 @@ Record run(const Script& script, int (*program)(int, char**));
 // The record of the run in progress, for inspect actions and onMessage.
 const Record& current();
 
+// Does what the user does at once, from inside a run: for tests that drive the
+// services themselves, as the backend contract does.
+void actNow(const Action& action);
+
 }  // namespace c3ws::scripted
