@@ -1,6 +1,7 @@
 // Times the Read under the Win32 backend on a 1.2 MB stand-in for c3.exe: the
-// window's own Read command, from the moment the warning is dismissed to the
-// buttons being enabled again, which is when the command returns. A thread timer
+// window's own Read command, to the buttons being enabled again, which is when
+// the command returns; from the warning's OK, and from the moment the warning's
+// window is gone (Wine's tear-down of the box left out). A thread timer
 // accepts each message box as soon as it is up, as a quick user would. Not a
 // test: it prints figures. Also times what the edit control itself would cost
 // for an image of that size, and the event pump alone.
@@ -37,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int item1920x1080 = 10;  // the table with the largest offsets
 
 Clock::time_point warningDismissed;
+Clock::time_point warningGone;  // the box's window destroyed: the Read's own work starts
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -56,6 +58,18 @@ BOOL CALLBACK acceptIfMessageBox(HWND window, LPARAM timer) {
     PostMessageW(window, WM_COMMAND, IDOK, 0);
     KillTimer(nullptr, static_cast<UINT_PTR>(timer));
     return FALSE;
+}
+
+// Notes when a message box's window is destroyed. Between the OK and that moment
+// Wine tears the box down and hands the focus back, which under Xvfb varies by
+// tens of milliseconds from one round to the next.
+LRESULT CALLBACK noteBoxDestroyed(int code, WPARAM window, LPARAM lParam) {
+    if (code == HCBT_DESTROYWND) {
+        wchar_t className[16] = {};
+        GetClassNameW(reinterpret_cast<HWND>(window), className, 16);
+        if (std::wstring(className) == L"#32770") warningGone = Clock::now();
+    }
+    return CallNextHookEx(nullptr, code, window, lParam);
 }
 
 // Accepts the thread's open message box, if any, then stops its timer: left
@@ -79,17 +93,22 @@ int main(int argc, char** argv) {
     ui::setSelection(Control::分辨率选择, item1920x1080);
     ui::showMainWindow();
 
-    std::vector<double> times;
+    HHOOK hook = SetWindowsHookExW(WH_CBT, noteBoxDestroyed, nullptr, GetCurrentThreadId());
+    std::vector<double> times, afterBox;
     for (int i = 0; i < rounds; ++i) {
         SetTimer(nullptr, 0, 1, acceptMessageBox);
         app::readCommand();
         times.push_back(msSince(warningDismissed));
+        afterBox.push_back(msSince(warningGone));
     }
+    UnhookWindowsHookEx(hook);
     std::sort(times.begin(), times.end());
-    std::printf("Read of %s, %d rounds, item %d, warning dismissed -> buttons enabled\n",
-                gameFile.c_str(), rounds, item1920x1080);
-    std::printf("  min %.1f ms   median %.1f ms   max %.1f ms\n", times.front(),
-                times[times.size() / 2], times.back());
+    std::sort(afterBox.begin(), afterBox.end());
+    std::printf("Read of %s, %d rounds, item %d\n", gameFile.c_str(), rounds, item1920x1080);
+    std::printf("  warning's OK -> buttons enabled:       min %.1f ms   median %.1f ms   max %.1f ms\n",
+                times.front(), times[times.size() / 2], times.back());
+    std::printf("  warning's box gone -> buttons enabled: min %.1f ms   median %.1f ms   max %.1f ms\n",
+                afterBox.front(), afterBox[afterBox.size() / 2], afterBox.back());
 
     // What the edit control would cost if it were given the image: the backend
     // keeps the text itself because of these figures.
