@@ -1,24 +1,11 @@
-// The file services as the window sees them: the run directory and whole-file
-// reads and writes, handed straight to the operating-system layer. Nothing here
-// needs Qt; the services live with the backend because each backend supplies the
-// whole of platform/services.h.
+// The run directory as the Linux program sees it: where it was started, as
+// platform/posix/run_directory.h settles it. The other file services are shared
+// with the Win32 backend (system_file_services.cpp). Nothing here needs Qt.
 #include "platform/posix/run_directory.h"
 #include "platform/services.h"
 
 namespace c3ws::ui {
 
 std::string runDirectory() { return sys::settledRunDirectory(); }
-
-bool fileExists(const std::string& path) { return sys::fileExists(path); }
-
-sys::FileRead readWholeFile(const std::string& path) { return sys::readWholeFile(path); }
-
-sys::FileError writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return sys::replaceWholeFile(path, bytes);
-}
-
-std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText) {
-    return sys::hexTextToInt(prefixedText);
-}
 
 }  // namespace c3ws::ui

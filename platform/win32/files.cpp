@@ -1,5 +1,5 @@
-// The file services as the window sees them, forwarded to the operating-system
-// layer.
+// The run directory as the Windows program sees it: the folder of its executable.
+// The other file services are shared with the Qt backend (system_file_services.cpp).
 #include <string>
 
 #include "platform/services.h"
@@ -8,13 +8,5 @@
 namespace c3ws::ui {
 
 std::string runDirectory() { return sys::executableDirectory(); }
-bool fileExists(const std::string& path) { return sys::fileExists(path); }
-sys::FileRead readWholeFile(const std::string& path) { return sys::readWholeFile(path); }
-sys::FileError writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return sys::replaceWholeFile(path, bytes);
-}
-std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText) {
-    return sys::hexTextToInt(prefixedText);
-}
 
 }  // namespace c3ws::ui
