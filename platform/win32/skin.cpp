@@ -315,7 +315,15 @@ LRESULT CALLBACK subclassProcedure(HWND window, UINT message, WPARAM wParam, LPA
     // The window may have been destroyed by what the message did (a click that
     // closed a dialog): then the subclass data is gone too.
     if (!IsWindow(window) || !skin.windows.contains(window) || !visible) return result;
-    if (hide || drawsDirectly(skinned.kind, message)) redraw(window, skinned.kind);
+    if (hide) {
+        // Nothing of the change has been drawn, so the skin's drawing of it can
+        // wait for the next WM_PAINT. Drawing it at once costs a whole buffered
+        // paint per call; under Wine that is some 3 ms, and a Read enables and
+        // disables both buttons.
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
+        return result;
+    }
+    if (drawsDirectly(skinned.kind, message)) redraw(window, skinned.kind);
     return result;
 }
 
