@@ -78,7 +78,9 @@ check "man c3widescreen shows its page" bash -c "MANPAGER=cat man c3widescreen 2
 game=$work/game empty=$work/empty
 mkdir -p "$game" "$empty"
 head -c 4096 /dev/urandom > "$game/c3.exe"
-xvfb-run -a -s "-screen 0 1366x768x24" bash "$here/started_by_name.sh" "$game" "$empty" "$work" \
+# -noreset: between the two starts the server has no client, and a server that
+# resets then refuses the next program's connection.
+xvfb-run -a -s "-screen 0 1366x768x24 -noreset" bash "$here/started_by_name.sh" "$game" "$empty" "$work" \
   > "$work/gui.txt" 2>&1
 cat "$work/gui.txt"
 check "c3widescreen by name in a game folder shows the main window" grep -qx "main window: shown" "$work/gui.txt"
