@@ -1,7 +1,5 @@
 #include "platform/win32/fonts.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <array>
 #include <map>
@@ -9,11 +7,11 @@
 #include <vector>
 
 #include "platform/win32/fonts/font_resource.h"
+#include "platform/win32/subclass.h"
 
 namespace c3ws::ui::win32::fonts {
 namespace {
 
-constexpr UINT_PTR subclassId = 0xC35F;
 constexpr wchar_t ownFace[] = L"C3WS Program Texts";
 
 // Installed fonts with Chinese, most like SimSun first: Windows' own, then
@@ -231,8 +229,8 @@ void fitMessageBox(HWND box) {
                  outer.bottom - outer.top + taller, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT CALLBACK fontSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                              DWORD_PTR) {
+LRESULT fontSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*,
+                     const subclass::Next& next) {
     switch (message) {
         case WM_SETFONT:
             if (wParam != 0) wParam = reinterpret_cast<WPARAM>(covering(reinterpret_cast<HFONT>(wParam)));
@@ -240,27 +238,26 @@ LRESULT CALLBACK fontSubclass(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_NCPAINT:
         case WM_NCACTIVATE:
         case WM_SETTEXT: {
-            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            const LRESULT result = next(message, wParam, lParam);
             const bool active = message == WM_NCACTIVATE ? wParam != FALSE : GetActiveWindow() == window;
             if (IsWindowVisible(window)) redrawCaption(window, active);
             return result;
         }
         case WM_INITDIALOG: {
-            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            const LRESULT result = next(message, wParam, lParam);
             fitMessageBox(window);
             return result;
         }
-        case WM_NCDESTROY: RemoveWindowSubclass(window, fontSubclass, subclassId); break;
         default: break;
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return next(message, wParam, lParam);
 }
 
 // Every window the thread makes learns its font through WM_SETFONT (message
 // boxes and dialogs send it to each control): the subclass swaps the font on
 // its way in.
 LRESULT CALLBACK creationHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_CREATEWND) SetWindowSubclass(reinterpret_cast<HWND>(wParam), fontSubclass, subclassId, 0);
+    if (code == HCBT_CREATEWND) subclass::attach(reinterpret_cast<HWND>(wParam), fontSubclass, nullptr);
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/services.h"
 #include "platform/win32/skin_draw.h"
+#include "platform/win32/subclass.h"
 
 namespace c3ws::ui {
 namespace {
@@ -18,8 +19,6 @@ namespace {
 using win32::skin::Interaction;
 using win32::skin::Kind;
 using win32::skin::Palette;
-
-constexpr UINT_PTR subclassId = 0xC35C;
 
 struct Skinned {
     Kind kind;
@@ -35,7 +34,7 @@ struct SkinState {
 
 SkinState skin;
 
-LRESULT CALLBACK subclassProcedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+LRESULT subclassProcedure(HWND, UINT, WPARAM, LPARAM, void*, const win32::subclass::Next&);
 
 bool sameClass(const wchar_t* name, const wchar_t* wanted) { return _wcsicmp(name, wanted) == 0; }
 
@@ -112,7 +111,7 @@ void skinWindow(HWND window) {
     Kind kind;
     if (!kindOf(window, kind)) return;
     auto* skinned = new Skinned{kind, {}, false};
-    if (!SetWindowSubclass(window, subclassProcedure, subclassId, reinterpret_cast<DWORD_PTR>(skinned))) {
+    if (!win32::subclass::attach(window, subclassProcedure, skinned)) {
         delete skinned;
         return;
     }
@@ -125,7 +124,7 @@ void skinWindow(HWND window) {
 void unskinWindow(HWND window) {
     const auto found = skin.windows.find(window);
     if (found == skin.windows.end()) return;
-    RemoveWindowSubclass(window, subclassProcedure, subclassId);
+    win32::subclass::detach(window, subclassProcedure);
     delete found->second;
     skin.windows.erase(found);
     if (IsWindow(window) && IsWindowVisible(window)) {
@@ -216,16 +215,17 @@ void trackMouse(HWND window, Skinned& skinned, LPARAM position) {
     }
 }
 
-LRESULT paintMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Skinned& skinned) {
+LRESULT paintMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Skinned& skinned,
+                     const win32::subclass::Next& next) {
     const Palette& palette = *skin.palette;
     switch (skinned.kind) {
         case Kind::edit:
-        case Kind::comboList: return DefSubclassProc(window, message, wParam, lParam);
+        case Kind::comboList: return next(message, wParam, lParam);
         case Kind::comboBox:
             if (!win32::skin::paintsWholeCombo(window)) {
                 // The field is the combo box's own (an edit, owner-drawn entries):
                 // only the frame and the arrow are drawn over it.
-                const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+                const LRESULT result = next(message, wParam, lParam);
                 HDC dc = message == WM_PRINTCLIENT ? reinterpret_cast<HDC>(wParam) : GetDC(window);
                 win32::skin::paintComboChrome(window, dc, palette, skinned.interaction);
                 if (message != WM_PRINTCLIENT) ReleaseDC(window, dc);
@@ -262,20 +262,20 @@ LRESULT paintMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Sk
     return 0;
 }
 
-LRESULT CALLBACK subclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                   UINT_PTR, DWORD_PTR data) {
-    auto& skinned = *reinterpret_cast<Skinned*>(data);
+LRESULT subclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data,
+                          const win32::subclass::Next& next) {
+    auto& skinned = *static_cast<Skinned*>(data);
     switch (message) {
         case WM_NCDESTROY: {
-            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            const LRESULT result = next(message, wParam, lParam);
             unskinWindow(window);
             return result;
         }
         case WM_PAINT:
-        case WM_PRINTCLIENT: return paintMessage(window, message, wParam, lParam, skinned);
+        case WM_PRINTCLIENT: return paintMessage(window, message, wParam, lParam, skinned, next);
         case WM_NCPAINT:
             if (skinned.kind == Kind::edit || skinned.kind == Kind::comboList) {
-                const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+                const LRESULT result = next(message, wParam, lParam);
                 win32::skin::paintFrame(window, skinned.kind, *skin.palette);
                 return result;
             }
@@ -309,7 +309,7 @@ LRESULT CALLBACK subclassProcedure(HWND window, UINT message, WPARAM wParam, LPA
     const bool visible = (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
     const bool hide = visible && quietStateChange(skinned.kind, message);
     if (hide) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
-    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    const LRESULT result = next(message, wParam, lParam);
     if (hide) SendMessageW(window, WM_SETREDRAW, TRUE, 0);
 
     // The window may have been destroyed by what the message did (a click that
