@@ -305,7 +305,7 @@ std::string inspectLine(const TableCarry& table) {
     }
     return std::to_string(table.item) + "\t" + resolution(table.item) + "\t" + state + "\t" +
            number(table.entriesCarried) + "/" + number(table.entries) + "\t" + number(table.bytesPresent) + "/" +
-           number(table.bytes) + "\t" + number(requiredFileSize(table.item)) + "\n";
+           number(table.bytes) + "\t" + number(table.neededSize) + "\n";
 }
 
 std::string inspectVerdict(const FileClassification& kind) {

@@ -22,7 +22,7 @@ struct PlacedByte {
 struct TableFootprint {
     std::vector<std::vector<PlacedByte>> entries;  // entries that leave no byte are left out
     std::vector<std::size_t> places;
-    std::size_t farthestEnd = 0;
+    std::size_t farthestEnd = 0;  // the size a file needs for the table's last byte
 };
 
 TableFootprint footprintOf(ResolutionItem item) {
@@ -76,7 +76,8 @@ bool carried(const std::vector<PlacedByte>& entry, std::span<const std::uint8_t>
 TableCarry carryOf(ResolutionItem item, std::span<const std::uint8_t> file) {
     const TableFootprint& table = footprint(item);
     TableCarry carry{item};
-    carry.fileTooShort = file.size() < requiredFileSize(item);
+    carry.neededSize = table.farthestEnd;
+    carry.fileTooShort = file.size() < carry.neededSize;
     for (const auto& entry : table.entries) {
         ++carry.entries;
         if (carried(entry, file)) ++carry.entriesCarried;

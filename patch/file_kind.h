@@ -28,7 +28,8 @@ struct TableCarry {
     std::size_t entriesCarried = 0;  // of those, entries whose every byte is present
     std::size_t bytes = 0;           // bytes the table leaves behind
     std::size_t bytesPresent = 0;    // of those, bytes the file holds
-    bool fileTooShort = false;       // the file ends before the table's farthest byte
+    std::size_t neededSize = 0;      // the file size the table's farthest byte needs
+    bool fileTooShort = false;       // the file ends before that byte
 
     bool all() const { return entries > 0 && entriesCarried == entries; }
 };

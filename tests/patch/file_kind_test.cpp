@@ -113,6 +113,9 @@ TEST(FileKind, CountsWholeEntriesAndReadsOnlyInsideTheFile) {
     EXPECT_EQ(table2.entriesCarried, table2.entries);
     EXPECT_EQ(table2.entries, patchTableFor(2).size() - 1);
     EXPECT_EQ(table2.bytesPresent, table2.bytes);
+    for (const TableCarry& table : build.tables) {
+        EXPECT_EQ(table.neededSize, requiredFileSize(table.item)) << table.item;
+    }
 
     Bytes cut = fixtures::expectedBuild(original(), 9);
     cut.resize(0xA4D7F + 70);  // one byte short of the last entry
