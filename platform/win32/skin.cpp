@@ -185,6 +185,14 @@ bool quietStateChange(Kind kind, UINT message) {
     }
 }
 
+// The kinds of the Button class: unlike a combo box (which passes its state on
+// to its parts) or an up-down control (which ends its repeat), they keep no
+// state of their own on WM_ENABLE.
+bool drawsOnlyOnEnable(Kind kind) {
+    return kind == Kind::pushButton || kind == Kind::checkBox || kind == Kind::radioButton ||
+           kind == Kind::groupBox;
+}
+
 void paintBuffered(HWND window, HDC target, Skinned& skinned) {
     RECT rect;
     GetClientRect(window, &rect);
@@ -307,6 +315,13 @@ LRESULT subclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
 
     const bool visible = (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (message == WM_ENABLE && drawsOnlyOnEnable(skinned.kind)) {
+        // All a button does with WM_ENABLE is draw itself in its new state, and
+        // that drawing is the skin's, with the next WM_PAINT. Handing the
+        // message on, hidden, cost a dozen wineserver round trips under Wine.
+        if (visible) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
+        return 0;
+    }
     const bool hide = visible && quietStateChange(skinned.kind, message);
     if (hide) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
     const LRESULT result = next(message, wParam, lParam);
