@@ -4,7 +4,8 @@
 // window is gone (Wine's tear-down of the box left out). A thread timer
 // accepts each message box as soon as it is up, as a quick user would. Not a
 // test: it prints figures. Also times what the edit control itself would cost
-// for an image of that size, and the event pump alone.
+// for an image of that size, one round trip to the wineserver, and the event
+// pump alone.
 //
 // Without a window manager Wine waits two seconds for one to acknowledge each
 // closing message box; the test prefix therefore runs this bench's windows
@@ -133,6 +134,15 @@ int main(int argc, char** argv) {
     std::printf("  edit control given %zu characters: WM_SETTEXT %.1f ms, WM_GETTEXT %.1f ms "
                 "(%d held), emptied again %.1f ms; getText from the backend's store %.1f ms\n",
                 image.size(), setMs, getMs, length, clearMs, shadowMs);
+
+    // One round trip to the wineserver: window properties are kept there, so
+    // each look-up is one. The window system's calls during the Read are made
+    // of these.
+    constexpr int lookUps = 2000;
+    HWND button = ui::win32::controlWindow(Control::读入按钮);
+    phase = Clock::now();
+    for (int i = 0; i < lookUps; ++i) GetPropW(button, L"c3ws-bench");
+    std::printf("  one wineserver round trip (GetPropW): %.1f us\n", msSince(phase) * 1000.0 / lookUps);
 
     // The pump alone: what the engine pays per step when nothing is pending.
     constexpr int pumpCalls = 10'000'000;
