@@ -44,9 +44,8 @@ LRESULT callBelow(Chain& chain, std::size_t below, UINT message, WPARAM wParam, 
     return CallWindowProcW(chain.original, chain.window, message, wParam, lParam);
 }
 
-bool nothingAttached(const Chain& chain) {
-    return std::all_of(chain.links.begin(), chain.links.end(),
-                       [](const Link& link) { return link.detached; });
+bool anyDetached(const Chain& chain) {
+    return std::any_of(chain.links.begin(), chain.links.end(), [](const Link& link) { return link.detached; });
 }
 
 // Called when no message of the window is being handled: drops the marked
@@ -76,7 +75,7 @@ LRESULT CALLBACK chainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     const LRESULT result = callBelow(chain, chain.links.size(), message, wParam, lParam);
     --chain.running;
     if (message == WM_NCDESTROY) chain.destroyed = true;
-    if (chain.running == 0 && (chain.destroyed || nothingAttached(chain))) tidy(window);
+    if (chain.running == 0 && (chain.destroyed || anyDetached(chain))) tidy(window);
     return result;
 }
 
