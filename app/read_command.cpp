@@ -58,7 +58,7 @@ Loaded buildFromGameFile(ResolutionItem item) {
         show(readFailed(sys::FileError::tooLarge));
         return {};
     }
-    sys::Bytes().swap(read.bytes);
+    sys::FileBytes().swap(read.bytes);
     if (const std::optional<Notice> notice = buildNotice(built, size, item)) show(*notice);
     if (built.result == TableResult::cancelled) return {std::nullopt, true};
     if (built.result != TableResult::applied) return {};

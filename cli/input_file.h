@@ -16,7 +16,7 @@ inline constexpr const char* defaultInputName = gameFileName.data();
 
 struct InputFile {
     std::string path;
-    sys::Bytes bytes;
+    sys::FileBytes bytes;
     std::optional<Outcome> failure;  // set when the file could not be read
 };
 

@@ -63,7 +63,7 @@ Outcome runPatch(const Arguments& arguments) {
     const std::size_t size = input.bytes.size();
     if (auto failure = messages::buildFailure(built, input.path, size, item)) return *failure;
     if (host.badOffsets() > 0) return {ExitCode::internal, messages::buildRefused(item)};
-    sys::Bytes().swap(input.bytes);  // the input is done with: the image and the build are large
+    sys::FileBytes().swap(input.bytes);  // the input is done with: the image and the build are large
 
     const std::string output = arguments.output.value_or(defaultOutputPath(input.path, item));
     const sys::IfExists ifExists = arguments.force ? sys::IfExists::replace : sys::IfExists::refuse;

@@ -8,15 +8,44 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace c3ws::sys {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A std::allocator whose vectors grow without writing zeros first, for a
+// buffer the next call fills whole: a file read into it. The elements it leaves
+// are unset; they must be written before they are read.
+template <typename T>
+struct LeaveUnset : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = LeaveUnset<U>;
+    };
+    LeaveUnset() = default;
+    template <typename U>
+    LeaveUnset(const LeaveUnset<U>&) noexcept {}
+
+    template <typename U>
+    void construct(U* place) noexcept {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* place, Arguments&&... arguments) {
+        ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+
+// A whole file's bytes, as read.
+using FileBytes = std::vector<std::uint8_t, LeaveUnset<std::uint8_t>>;
 
 enum class FileError {
     none,
@@ -46,7 +75,7 @@ enum class IfExists {
 };
 
 struct FileRead {
-    Bytes bytes;
+    FileBytes bytes;
     FileError error = FileError::none;
 };
 

@@ -62,7 +62,8 @@ TEST(ReadWholeFile, Cases) {
         EXPECT_EQ(read.error, c.error);
         EXPECT_EQ(read.bytes.size(), c.size);
     }
-    EXPECT_EQ(readWholeFile(folder.file("c3.exe")).bytes, content);
+    const FileRead whole = readWholeFile(folder.file("c3.exe"));
+    EXPECT_EQ(Bytes(whole.bytes.begin(), whole.bytes.end()), content);
 }
 
 // A relative path is taken from the working folder.
@@ -74,7 +75,7 @@ TEST(ReadWholeFile, RelativePath) {
     const FileRead read = readWholeFile("c3.exe");
     fs::current_path(previous);
     EXPECT_EQ(read.error, FileError::none);
-    EXPECT_EQ(read.bytes, (Bytes{1, 2, 3}));
+    EXPECT_EQ(Bytes(read.bytes.begin(), read.bytes.end()), (Bytes{1, 2, 3}));
 }
 
 TEST(ReplaceWholeFile, NewFileGetsTheUsualPermissions) {

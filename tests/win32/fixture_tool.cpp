@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         if (in.error != sys::FileError::none) return 1;
         const auto item = static_cast<ResolutionItem>(std::strtol(args[3].c_str(), nullptr, 10));
         if (in.bytes.size() < requiredFileSize(item)) return 1;
-        return writeOut(args[4], standin::expectedBuild(in.bytes, item));
+        return writeOut(args[4], standin::expectedBuild(Bytes(in.bytes.begin(), in.bytes.end()), item));
     }
     std::fprintf(stderr, "usage: c3ws-win32-fixture stand-in PATH [SIZE] | expected IN ITEM OUT\n");
     return 2;
