@@ -91,6 +91,17 @@ BOOL CALLBACK findOpenList(HWND window, LPARAM data) {
     return TRUE;
 }
 
+// The open drop-down list of any combo box, given five seconds to open.
+HWND waitForOpenList() {
+    HWND list = nullptr;
+    waitFor(5, [&] {
+        list = nullptr;
+        EnumWindows(findOpenList, reinterpret_cast<LPARAM>(&list));
+        return list != nullptr;
+    });
+    return list;
+}
+
 BOOL CALLBACK collectDropDownList(HWND window, LPARAM data) {
     if (_wcsicmp(classOf(window).c_str(), L"ComboBox") == 0 && IsWindowVisible(window) &&
         (GetWindowLongW(window, GWL_STYLE) & 3) == CBS_DROPDOWNLIST) {
@@ -168,12 +179,7 @@ int main() {
         return 0;
     }
     if (command == L"list-entry") {
-        HWND list = nullptr;
-        waitFor(5, [&] {
-            list = nullptr;
-            EnumWindows(findOpenList, reinterpret_cast<LPARAM>(&list));
-            return list != nullptr;
-        });
+        HWND list = waitForOpenList();
         if (list == nullptr) return fail("list not open");
         const int index = std::wcstol(arg(2).c_str(), nullptr, 10);
         const auto top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
@@ -189,12 +195,7 @@ int main() {
     if (command == L"open-list") {
         // The open drop-down list: its screen rectangle, entry height, how many
         // entries it shows at once and how many it holds.
-        HWND list = nullptr;
-        waitFor(5, [&] {
-            list = nullptr;
-            EnumWindows(findOpenList, reinterpret_cast<LPARAM>(&list));
-            return list != nullptr;
-        });
+        HWND list = waitForOpenList();
         if (list == nullptr) return fail("list not open");
         RECT rect, client;
         GetWindowRect(list, &rect);
