@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times `c3widescreen-cli patch` as a whole process against the floor of its job
 # (bench/floor.cpp: read, the table's byte writes, temporary file, fsync, rename)
-# on the same 1.2 MB stand-in, side by side in one hyperfine run, and prints the
+# on the same 1.2 MB stand-in, side by side in alternating hyperfine runs, and prints the
 # instruction counts of one run of each under callgrind when valgrind is there.
 # Builds nothing: give it the build folder.
 #
@@ -31,20 +31,38 @@ trap 'rm -rf "$work"' EXIT
 "$cli" patch --item "$item" --input "$work/c3.exe" --output "$work/cli.exe" --force >/dev/null
 "$floor" "$work/c3.exe" "$work/floor.exe"
 
-# shellcheck disable=SC2086
-hyperfine --warmup 5 --min-runs 40 --style basic -N ${HYPERFINE_OPTIONS:-} \
-  --export-json "$work/times.json" \
-  -n floor "'$floor' '$work/c3.exe' '$work/floor.exe'" \
-  -n "c3widescreen-cli patch --item $item" \
-  "'$cli' patch --item $item --input '$work/c3.exe' --output '$work/cli.exe' --force"
-echo
-echo "Medians, side by side:"
-python3 - "$work/times.json" <<'PY'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-floor = results[0]["median"]
-for r in results:
-    print(f"  {r['command']:<40} median {r['median'] * 1000:6.2f} ms   {r['median'] / floor:4.2f} x floor")
+# Several short hyperfine runs, the two programs' order changed each time, and
+# their times pooled: the disk's fsync latency here drifts over seconds, and one
+# long run of each would give one program the quiet stretch and the other the
+# slow one. ROUNDS in the environment sets how many (default 6).
+rounds=${ROUNDS:-6}
+floor_command="'$floor' '$work/c3.exe' '$work/floor.exe'"
+cli_command="'$cli' patch --item $item --input '$work/c3.exe' --output '$work/cli.exe' --force"
+for ((round = 1; round <= rounds; round++)); do
+  if ((round % 2)); then
+    order=(-n floor "$floor_command" -n cli "$cli_command")
+  else
+    order=(-n cli "$cli_command" -n floor "$floor_command")
+  fi
+  # shellcheck disable=SC2086
+  hyperfine --warmup 3 --runs 20 --style none -N ${HYPERFINE_OPTIONS:-} \
+    --export-json "$work/times-$round.json" "${order[@]}"
+done
+echo "Medians of $rounds alternating hyperfine runs of 20 each, side by side (c3widescreen-cli patch --item $item):"
+python3 - "$work"/times-*.json <<'PY'
+import json, statistics, sys
+pooled = {"floor": [], "cli": []}
+ratios = []
+for path in sys.argv[1:]:
+    runs = {r["command"]: r["times"] for r in json.load(open(path))["results"]}
+    for name, times in runs.items():
+        pooled[name] += times
+    ratios.append(statistics.median(runs["cli"]) / statistics.median(runs["floor"]))
+floor = statistics.median(pooled["floor"])
+for name, times in pooled.items():
+    median = statistics.median(times)
+    print(f"  {name:<6} median {median * 1000:6.2f} ms   {median / floor:4.2f} x floor   ({len(times)} runs)")
+print(f"  the ratio in each run: {', '.join(f'{r:.2f}' for r in ratios)}")
 PY
 
 if command -v valgrind >/dev/null; then
