@@ -171,26 +171,37 @@ bool drawsDirectly(Kind kind, UINT message) {
     }
 }
 
-// Messages that only change a state and notify nobody: the control's own drawing
-// of the change is hidden, so it never shows before the skin's.
-bool quietStateChange(Kind kind, UINT message) {
+// How the skin takes a message that only changes a state and notifies nobody.
+enum class StateChange {
+    none,      // not such a message
+    hidden,    // the control takes it; its own drawing of the change is hidden
+    skinOnly,  // the control would only draw itself: the message goes no further
+};
+
+StateChange stateChangeOf(Kind kind, UINT message) {
     switch (message) {
         case WM_ENABLE:
-        case WM_SETTEXT: return kind != Kind::edit;
+            switch (kind) {
+                // The Button kinds keep nothing of it. A combo box passes the
+                // state on to its parts, an up-down control ends its repeat.
+                case Kind::pushButton:
+                case Kind::checkBox:
+                case Kind::radioButton:
+                case Kind::groupBox: return StateChange::skinOnly;
+                case Kind::edit: return StateChange::none;
+                case Kind::comboBox:
+                case Kind::comboList:
+                case Kind::upDown: return StateChange::hidden;
+            }
+            return StateChange::none;
+        case WM_SETTEXT: return kind != Kind::edit ? StateChange::hidden : StateChange::none;
         case BM_SETSTATE:
         case BM_SETCHECK:
-        case BM_SETSTYLE: return kind != Kind::comboBox && kind != Kind::edit;
-        case CB_SETCURSEL: return kind == Kind::comboBox;
-        default: return false;
+        case BM_SETSTYLE:
+            return kind != Kind::comboBox && kind != Kind::edit ? StateChange::hidden : StateChange::none;
+        case CB_SETCURSEL: return kind == Kind::comboBox ? StateChange::hidden : StateChange::none;
+        default: return StateChange::none;
     }
-}
-
-// The kinds of the Button class: unlike a combo box (which passes its state on
-// to its parts) or an up-down control (which ends its repeat), they keep no
-// state of their own on WM_ENABLE.
-bool drawsOnlyOnEnable(Kind kind) {
-    return kind == Kind::pushButton || kind == Kind::checkBox || kind == Kind::radioButton ||
-           kind == Kind::groupBox;
 }
 
 void paintBuffered(HWND window, HDC target, Skinned& skinned) {
@@ -315,14 +326,14 @@ LRESULT subclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
 
     const bool visible = (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (message == WM_ENABLE && drawsOnlyOnEnable(skinned.kind)) {
-        // All a button does with WM_ENABLE is draw itself in its new state, and
-        // that drawing is the skin's, with the next WM_PAINT. Handing the
+    const StateChange change = stateChangeOf(skinned.kind, message);
+    if (change == StateChange::skinOnly) {
+        // The drawing is the skin's, with the next WM_PAINT. Handing the
         // message on, hidden, cost a dozen wineserver round trips under Wine.
         if (visible) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
         return 0;
     }
-    const bool hide = visible && quietStateChange(skinned.kind, message);
+    const bool hide = visible && change == StateChange::hidden;
     if (hide) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
     const LRESULT result = next(message, wParam, lParam);
     if (hide) SendMessageW(window, WM_SETREDRAW, TRUE, 0);
