@@ -33,7 +33,7 @@ Causes causesOf(FileError error) {
         case FileError::diskFull: return {unknownCauses.reading, "磁盘空间不足。"};
         case FileError::tooLarge: {
             static const std::string tooLarge =
-                "c3.exe 太大（上限 " + std::to_string(sys::largestFileSize >> 20) + " MiB），或内存不足。";
+                "c3.exe 太大（上限 " + std::to_string(sys::largestFileSizeMiB) + " MiB），或内存不足。";
             return {tooLarge, "文件太大，或内存不足。"};
         }
         case FileError::isPipe:

@@ -4,9 +4,11 @@
 
 namespace c3ws::cli {
 
+std::string inputPath(const Arguments& arguments) { return arguments.input.value_or(defaultInputName); }
+
 InputFile readInput(const Arguments& arguments) {
     InputFile input;
-    input.path = arguments.input.value_or(defaultInputName);
+    input.path = inputPath(arguments);
     sys::FileRead read = sys::readWholeFile(input.path);
     if (read.error != sys::FileError::none) {
         input.failure = Outcome{ExitCode::input, messages::unreadableInput(input.path, read.error)};

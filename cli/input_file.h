@@ -20,6 +20,9 @@ struct InputFile {
     std::optional<Outcome> failure;  // set when the file could not be read
 };
 
+// The input's path: --input, or c3.exe in the working folder.
+std::string inputPath(const Arguments& arguments);
+
 InputFile readInput(const Arguments& arguments);
 
 }  // namespace c3ws::cli

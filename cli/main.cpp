@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
         outcome = run(*parsed.arguments);
     } catch (const std::bad_alloc&) {
         // The input is what takes the memory (its image is three times its size).
-        const std::string input = parsed.arguments->input.value_or(c3ws::cli::defaultInputName);
+        const std::string input = c3ws::cli::inputPath(*parsed.arguments);
         outcome = {c3ws::cli::ExitCode::input,
                    c3ws::cli::messages::unreadableInput(input, c3ws::sys::FileError::tooLarge)};
     }

@@ -149,7 +149,7 @@ std::string help() {
     text.replace(text.find(marker), marker.size(),
                  entriesWithTable([](ResolutionItem item) { return std::to_string(item); }));
     const std::string limit = "@LIMIT@";
-    text.replace(text.find(limit), limit.size(), std::to_string(sys::largestFileSize >> 20));
+    text.replace(text.find(limit), limit.size(), std::to_string(sys::largestFileSizeMiB));
     return text;
 }
 
@@ -340,9 +340,8 @@ std::string inspectVerdict(const FileClassification& kind) {
             closest = &table;
         }
     }
-    const std::string share =
-        closest == nullptr ? std::string() : number(closest->entriesCarried) + "/" + number(closest->entries);
     if (closest == nullptr) return say("结论：不是完整的宽屏版\n", "verdict: no complete build\n");
+    const std::string share = number(closest->entriesCarried) + "/" + number(closest->entries);
     return zh ? "结论：不是完整的宽屏版，只带有部分补丁条目；最接近 " + resolution(closest->item) + "：带有 " + share +
                     " 条\n"
               : "verdict: no complete build, it carries some patch entries only; closest is " +
@@ -362,7 +361,7 @@ std::string causeOf(sys::FileError error) {
                        "the file is in use by another program (is the game running?)");
         case sys::FileError::diskFull: return say("磁盘空间不足", "the disk is full");
         case sys::FileError::tooLarge: {
-            const std::string limit = std::to_string(sys::largestFileSize >> 20);
+            const std::string limit = std::to_string(sys::largestFileSizeMiB);
             return say("文件太大：上限为 " + limit + " MiB，或内存不足",
                        "the file is too large: the limit is " + limit + " MiB, or memory ran out");
         }

@@ -26,7 +26,7 @@ BuiltImage buildHexImage(std::span<const std::uint8_t> bytes, ResolutionItem ite
             if (!host.processPendingEvents()) return {TableResult::cancelled, {}, needed};
         }
     }
-    WritePosition at{image.data(), image.data() + 3 * bytes.size(), image.data() + image.size()};
+    WritePosition at{image.data(), image.data(), image.data() + image.size()};
 
     if (!applyEntries(table, at, host)) return {TableResult::cancelled, {}, needed};
     return {TableResult::applied, std::move(image), needed};

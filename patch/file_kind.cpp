@@ -67,10 +67,12 @@ const TableFootprint& footprint(ResolutionItem item) {
     return all[static_cast<std::size_t>(item)];
 }
 
+bool present(const PlacedByte& byte, std::span<const std::uint8_t> file) {
+    return byte.offset < file.size() && file[byte.offset] == byte.value;
+}
+
 bool carried(const std::vector<PlacedByte>& entry, std::span<const std::uint8_t> file) {
-    return std::all_of(entry.begin(), entry.end(), [file](const PlacedByte& byte) {
-        return byte.offset < file.size() && file[byte.offset] == byte.value;
-    });
+    return std::all_of(entry.begin(), entry.end(), [file](const PlacedByte& byte) { return present(byte, file); });
 }
 
 TableCarry carryOf(ResolutionItem item, std::span<const std::uint8_t> file) {
@@ -78,13 +80,13 @@ TableCarry carryOf(ResolutionItem item, std::span<const std::uint8_t> file) {
     TableCarry carry{item};
     carry.neededSize = table.farthestEnd;
     carry.fileTooShort = file.size() < carry.neededSize;
+    carry.entries = table.entries.size();
     for (const auto& entry : table.entries) {
-        ++carry.entries;
-        if (carried(entry, file)) ++carry.entriesCarried;
-        for (const PlacedByte& byte : entry) {
-            ++carry.bytes;
-            if (byte.offset < file.size() && file[byte.offset] == byte.value) ++carry.bytesPresent;
-        }
+        const auto found = static_cast<std::size_t>(
+            std::count_if(entry.begin(), entry.end(), [file](const PlacedByte& byte) { return present(byte, file); }));
+        carry.bytes += entry.size();
+        carry.bytesPresent += found;
+        if (found == entry.size()) ++carry.entriesCarried;
     }
     return carry;
 }

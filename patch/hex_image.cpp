@@ -12,13 +12,19 @@ namespace {
 using PairTable = std::array<std::uint16_t, 256 * 256>;
 constexpr std::uint16_t plainPair = 0x100;
 
+// A hexadecimal digit's value; 0 for any other character.
+constexpr std::uint8_t hexDigitValue(int c) {
+    if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
+    return 0;
+}
+
 }  // namespace
 
 const std::array<std::uint8_t, 103> nibbleTable = [] {
     std::array<std::uint8_t, 103> table{};
-    for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<std::uint8_t>(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c) table[c] = static_cast<std::uint8_t>(c - 'A' + 10);
-    for (int c = 'a'; c <= 'f'; ++c) table[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+    for (int c = 0; c < 103; ++c) table[static_cast<std::size_t>(c)] = hexDigitValue(c);
     return table;
 }();
 
@@ -35,18 +41,12 @@ namespace {
 
 constexpr PairTable makePairTable() {
     PairTable table{};
-    const auto nibble = [](int c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return 0;
-    };
     const auto plain = [](int c) { return c < 0x80 && c != ' '; };
     for (int first = 0; first < 256; ++first) {
         for (int second = 0; second < 256; ++second) {
             const bool both = plain(first) && plain(second);
             table[static_cast<std::size_t>(second << 8 | first)] = static_cast<std::uint16_t>(
-                (both ? plainPair : 0) | (nibble(first) << 4 | nibble(second)));
+                (both ? plainPair : 0) | (hexDigitValue(first) << 4 | hexDigitValue(second)));
         }
     }
     return table;

@@ -50,8 +50,10 @@ std::int32_t parseHexOffset(std::string_view offsetText, EngineHost& host) {
 }
 
 std::int64_t offsetToTextPosition(std::int32_t offset, EngineHost& host) {
-    if (offset < 1) host.reportBadOffset();
-    if (offset <= 1) return offset;
+    if (offset < 1) {
+        host.reportBadOffset();
+        return offset;
+    }
     return 3 * std::int64_t{offset} - 2;
 }
 
@@ -83,7 +85,7 @@ std::vector<std::uint8_t> patchBytes(std::string_view bytesText) {
 PatchResult applyPatch(const PatchEntry& entry, WritePosition& image, EngineHost& host) {
     const std::int32_t offset = parseHexOffset(entry.offsetText, host);
     if (offset < 1) {
-        offsetToTextPosition(offset, host);  // reports it
+        host.reportBadOffset();
         return PatchResult::badOffset;
     }
     const auto first = static_cast<std::size_t>(offset);

@@ -66,6 +66,7 @@ enum class FileError {
 // this size already needs four times as much memory for its image and build.
 // The same on every system, 32-bit included.
 inline constexpr std::uint64_t largestFileSize = std::uint64_t{256} << 20;
+inline constexpr std::uint64_t largestFileSizeMiB = largestFileSize >> 20;
 
 // What a write does when its target already exists.
 enum class IfExists {
