@@ -23,7 +23,6 @@ public:
     void clear() { texts_ = {}; }
 
 private:
-    static constexpr std::size_t controlCount = static_cast<std::size_t>(Control::标签2) + 1;
     static std::size_t indexOf(Control control) { return static_cast<std::size_t>(control); }
 
     std::array<std::string, controlCount> texts_;

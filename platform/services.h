@@ -8,6 +8,7 @@
 // type appears here. Texts are UTF-8; backends convert at the edge.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -28,6 +29,9 @@ enum class Control {
     标签1,
     标签2,
 };
+
+// How many controls there are: a backend keeps one slot for each.
+inline constexpr std::size_t controlCount = static_cast<std::size_t>(Control::标签2) + 1;
 
 enum class ControlKind { dropDownList, pushButton, editBox, label, progressBar };
 

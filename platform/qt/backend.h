@@ -18,11 +18,8 @@ class QApplication;
 
 namespace c3ws::ui::qt {
 
-inline constexpr std::size_t controlCount = 7;
-
 struct ControlSlot {
     QWidget* widget = nullptr;
-    ControlKind kind = ControlKind::label;
 };
 
 struct Backend {

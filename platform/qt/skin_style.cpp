@@ -8,6 +8,7 @@
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QLinearGradient>
 #include <QPainter>

@@ -5,7 +5,6 @@
 // the program: the main window, message boxes and the save dialog alike.
 #pragma once
 
-#include <QColor>
 #include <QProxyStyle>
 
 #include "platform/skin_schemes.h"

@@ -207,9 +207,7 @@ void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers
         }
         widget->setEnabled(c.enabled);
         if (!c.visible) widget->hide();
-        qt::ControlSlot& slot = qt::slotOf(c.control);
-        slot.widget = widget;
-        slot.kind = c.kind;
+        qt::slotOf(c.control).widget = widget;
     }
     qt::place(window, QMargins());
 }

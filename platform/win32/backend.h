@@ -17,7 +17,7 @@
 
 namespace c3ws::ui::win32 {
 
-inline constexpr int controlCount = static_cast<int>(Control::标签2) + 1;
+inline constexpr int controlCount = static_cast<int>(ui::controlCount);  // compared with int indices
 
 struct Backend {
     HWND window = nullptr;
@@ -46,6 +46,9 @@ HWND mainWindow();
 
 // The window of a control, or nullptr.
 HWND controlWindow(Control control);
+
+// A window's text; empty for none.
+std::wstring windowText(HWND window);
 
 // One message of the thread's queue, with dialog navigation (Tab between the
 // controls, Space on a button) without a dialog template.

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/services.h"
@@ -68,14 +69,19 @@ void setText(Control edit, std::string text) {
 
 std::string getText(Control edit) {
     if (isEditBox(edit)) return state.editTexts.get(edit);
-    HWND window = win32::controlWindow(edit);
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0) return {};
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return narrow(text);
+    return narrow(win32::windowText(win32::controlWindow(edit)));
 }
+
+namespace win32 {
+
+std::wstring windowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(std::max(GetWindowTextW(window, text.data(), length + 1), 0)));
+    return text;
+}
+
+}  // namespace win32
 
 void setPosition(Control progress, int value) {
     SendMessageW(win32::controlWindow(progress), PBM_SETPOS, static_cast<WPARAM>(value), 0);

@@ -1,7 +1,6 @@
 #include "platform/win32/dpi.h"
 
 namespace c3ws::ui::win32 {
-namespace {
 
 int systemDpi() {
     HDC screen = GetDC(nullptr);
@@ -9,6 +8,8 @@ int systemDpi() {
     if (screen != nullptr) ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi : designDpi;
 }
+
+namespace {
 
 template <typename Function>
 Function lookUp(const wchar_t* module, const char* name) {

@@ -11,6 +11,9 @@ namespace c3ws::ui::win32 {
 
 inline constexpr int designDpi = 96;
 
+// The system-wide DPI, the one the stock objects are made for.
+int systemDpi();
+
 // The DPI of the primary display: the main window is centred there.
 int primaryDpi();
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/backend.h"
 #include "platform/win32/fonts/font_resource.h"
 #include "platform/win32/subclass.h"
 
@@ -34,7 +35,6 @@ struct State {
     std::map<std::wstring, HFONT> covering;  // nullptr: the font covers
     std::map<int, HFONT> songTi;      // by character height
     std::map<int, HFONT> defaultGui;  // by DPI
-    HHOOK hook = nullptr;
 };
 
 State state;
@@ -167,8 +167,7 @@ void redrawCaption(HWND window, bool active) {
     if (caption.right <= caption.left) return;
     const LONG extended = GetWindowLongW(window, GWL_EXSTYLE);
     const bool icon = (style & WS_SYSMENU) != 0 && (extended & WS_EX_DLGMODALFRAME) == 0;
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    const std::wstring text = windowText(window);
     HDC dc = GetWindowDC(window);
     if (dc == nullptr) return;
     BOOL gradient = FALSE;
@@ -176,12 +175,6 @@ void redrawCaption(HWND window, bool active) {
     drawCaption(window, dc, &caption, font, nullptr, text.c_str(),
                 DC_TEXT | (icon ? DC_ICON : 0) | (active ? DC_ACTIVE : 0) | (gradient ? DC_GRADIENT : 0));
     ReleaseDC(window, dc);
-}
-
-std::wstring windowText(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 // A message box sizes itself by its text measured in the system's message
@@ -280,7 +273,7 @@ void startFontFallback() {
     if (state.face.empty() && own) state.face = ownFace;
     // Without either, the font mapper's pick for the Chinese character set is
     // the best there is.
-    state.hook = SetWindowsHookExW(WH_CBT, creationHook, nullptr, GetCurrentThreadId());
+    SetWindowsHookExW(WH_CBT, creationHook, nullptr, GetCurrentThreadId());  // for the life of the thread
 }
 
 std::wstring standInFace() { return state.face; }
@@ -299,20 +292,17 @@ HFONT songTi(int characterHeight) {
 }
 
 HFONT defaultGui(int dpi) {
-    auto* stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    // The stock font is made for the system-wide DPI; a window on a monitor
-    // of another DPI gets it scaled.
-    HDC screen = GetDC(nullptr);
-    const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
     HFONT& font = state.defaultGui[dpi];
     if (font == nullptr) {
+        // The stock font is made for the system-wide DPI; a window on a
+        // monitor of another DPI gets it scaled.
+        auto* stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        const int system = systemDpi();
         LOGFONTW description{};
-        if (dpi == systemDpi || systemDpi <= 0 ||
-            GetObjectW(stock, sizeof description, &description) != sizeof description) {
+        if (dpi == system || GetObjectW(stock, sizeof description, &description) != sizeof description) {
             font = stock;
         } else {
-            description.lfHeight = MulDiv(description.lfHeight, dpi, systemDpi);
+            description.lfHeight = MulDiv(description.lfHeight, dpi, system);
             font = CreateFontIndirectW(&description);
             if (font == nullptr) font = stock;
         }

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <cwchar>
+#include <string>
 #include <unordered_map>
 
 #include "platform/services.h"
@@ -32,19 +33,27 @@ struct SkinState {
     std::unordered_map<HWND, Skinned*> windows;
 };
 
-SkinState skin;
+SkinState current;  // the skin in force
 
 LRESULT subclassProcedure(HWND, UINT, WPARAM, LPARAM, void*, const win32::subclass::Next&);
 
-bool sameClass(const wchar_t* name, const wchar_t* wanted) { return _wcsicmp(name, wanted) == 0; }
+// The window's class name without a side-by-side assembly's "version!" in
+// front of it; empty when it can't be read.
+std::wstring baseClassOf(HWND window) {
+    wchar_t name[64] = {};
+    if (window == nullptr || GetClassNameW(window, name, 64) == 0) return {};
+    const wchar_t* base = std::wcsrchr(name, L'!');
+    return base != nullptr ? base + 1 : name;
+}
+
+bool sameClass(const std::wstring& name, const wchar_t* wanted) { return _wcsicmp(name.c_str(), wanted) == 0; }
+
+bool isSimpleCombo(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & 3) == CBS_SIMPLE; }
 
 // The kind the skin draws a window as, or false for a window it leaves alone.
 bool kindOf(HWND window, Kind& kind) {
-    wchar_t name[64] = {};
-    if (GetClassNameW(window, name, 64) == 0) return false;
-    // A class registered by a side-by-side assembly reads "version!Button".
-    const wchar_t* base = std::wcsrchr(name, L'!');
-    base = base != nullptr ? base + 1 : name;
+    const std::wstring base = baseClassOf(window);
+    if (base.empty()) return false;
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     if (sameClass(base, WC_BUTTONW)) {
         switch (style & BS_TYPEMASK) {
@@ -69,7 +78,7 @@ bool kindOf(HWND window, Kind& kind) {
         return true;
     }
     if (sameClass(base, WC_COMBOBOXW)) {
-        if ((style & 3) == CBS_SIMPLE) return false;
+        if (isSimpleCombo(window)) return false;
         kind = Kind::comboBox;
         return true;
     }
@@ -78,15 +87,7 @@ bool kindOf(HWND window, Kind& kind) {
         // A drop-down list is a child window too, but of the desktop once the
         // combo box has made it (of the combo box while it is being made).
         HWND parent = GetParent(window);
-        wchar_t parentClass[64] = {};
-        if (parent != nullptr && GetClassNameW(parent, parentClass, 64) != 0) {
-            const wchar_t* parentBase = std::wcsrchr(parentClass, L'!');
-            parentBase = parentBase != nullptr ? parentBase + 1 : parentClass;
-            if (sameClass(parentBase, WC_COMBOBOXW) &&
-                (GetWindowLongW(parent, GWL_STYLE) & 3) == CBS_SIMPLE) {
-                return false;
-            }
-        }
+        if (sameClass(baseClassOf(parent), WC_COMBOBOXW) && isSimpleCombo(parent)) return false;
         kind = Kind::comboList;
         return true;
     }
@@ -100,14 +101,14 @@ bool kindOf(HWND window, Kind& kind) {
 void redraw(HWND window, Kind kind) {
     if (kind == Kind::edit || kind == Kind::comboList) {
         // Only the frame is the skin's: the text stays as the control drew it.
-        if (skin.palette != nullptr) win32::skin::paintFrame(window, kind, *skin.palette);
+        if (current.palette != nullptr) win32::skin::paintFrame(window, kind, *current.palette);
     } else {
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     }
 }
 
 void skinWindow(HWND window) {
-    if (skin.palette == nullptr || skin.windows.contains(window)) return;
+    if (current.palette == nullptr || current.windows.contains(window)) return;
     Kind kind;
     if (!kindOf(window, kind)) return;
     auto* skinned = new Skinned{kind, {}, false};
@@ -115,25 +116,26 @@ void skinWindow(HWND window) {
         delete skinned;
         return;
     }
-    skin.windows.emplace(window, skinned);
+    current.windows.emplace(window, skinned);
     if (IsWindowVisible(window)) {
         RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
     }
 }
 
 void unskinWindow(HWND window) {
-    const auto found = skin.windows.find(window);
-    if (found == skin.windows.end()) return;
+    const auto found = current.windows.find(window);
+    if (found == current.windows.end()) return;
     win32::subclass::detach(window, subclassProcedure);
     delete found->second;
-    skin.windows.erase(found);
+    current.windows.erase(found);
     if (IsWindow(window) && IsWindowVisible(window)) {
         RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
     }
 }
 
 // Messages after which a control may have drawn part of itself directly, outside
-// WM_PAINT; the skin draws over it at once.
+// WM_PAINT; the skin draws over it at once. The quiet state changes
+// (stateChangeOf) are taken before and never come here.
 bool drawsDirectly(Kind kind, UINT message) {
     if (kind == Kind::edit) {
         return message == WM_ENABLE || message == WM_SETFOCUS || message == WM_KILLFOCUS ||
@@ -141,10 +143,8 @@ bool drawsDirectly(Kind kind, UINT message) {
     }
     if (kind == Kind::comboList) return false;
     switch (message) {
-        case WM_ENABLE:
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-        case WM_SETTEXT:
         case WM_UPDATEUISTATE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
@@ -153,13 +153,9 @@ bool drawsDirectly(Kind kind, UINT message) {
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_CHAR: return true;
-        case BM_SETSTATE:
-        case BM_SETCHECK:
-        case BM_SETSTYLE:
         case BM_CLICK: return kind != Kind::comboBox;
         case WM_COMMAND:
         case WM_MOUSEWHEEL:
-        case CB_SETCURSEL:
         case CB_SELECTSTRING:
         case CB_SHOWDROPDOWN:
         case CB_DELETESTRING:
@@ -213,7 +209,7 @@ void paintBuffered(HWND window, HDC target, Skinned& skinned) {
     HDC memory = CreateCompatibleDC(target);
     HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    win32::skin::paintClient(window, memory, skinned.kind, *skin.palette, skinned.interaction);
+    win32::skin::paintClient(window, memory, skinned.kind, *current.palette, skinned.interaction);
     BitBlt(target, 0, 0, width, height, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);
     DeleteObject(bitmap);
@@ -236,7 +232,7 @@ void trackMouse(HWND window, Skinned& skinned, LPARAM position) {
 
 LRESULT paintMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Skinned& skinned,
                      const win32::subclass::Next& next) {
-    const Palette& palette = *skin.palette;
+    const Palette& palette = *current.palette;
     switch (skinned.kind) {
         case Kind::edit:
         case Kind::comboList: return next(message, wParam, lParam);
@@ -295,7 +291,7 @@ LRESULT subclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_NCPAINT:
             if (skinned.kind == Kind::edit || skinned.kind == Kind::comboList) {
                 const LRESULT result = next(message, wParam, lParam);
-                win32::skin::paintFrame(window, skinned.kind, *skin.palette);
+                win32::skin::paintFrame(window, skinned.kind, *current.palette);
                 return result;
             }
             break;
@@ -340,7 +336,7 @@ LRESULT subclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
     // The window may have been destroyed by what the message did (a click that
     // closed a dialog): then the subclass data is gone too.
-    if (!IsWindow(window) || !skin.windows.contains(window) || !visible) return result;
+    if (!IsWindow(window) || !current.windows.contains(window) || !visible) return result;
     if (hide) {
         // Nothing of the change has been drawn, so the skin's drawing of it can
         // wait for the next WM_PAINT. Drawing it at once costs a whole buffered
@@ -370,22 +366,22 @@ BOOL CALLBACK skinTopLevel(HWND window, LPARAM) {
 }
 
 void removeSkin() {
-    if (skin.hook != nullptr) {
-        UnhookWindowsHookEx(skin.hook);
-        skin.hook = nullptr;
+    if (current.hook != nullptr) {
+        UnhookWindowsHookEx(current.hook);
+        current.hook = nullptr;
     }
-    while (!skin.windows.empty()) unskinWindow(skin.windows.begin()->first);
-    skin.palette = nullptr;
+    while (!current.windows.empty()) unskinWindow(current.windows.begin()->first);
+    current.palette = nullptr;
 }
 
 }  // namespace
 
 void setControlSkin(int scheme) {
     removeSkin();
-    const Palette* palette = win32::skin::paletteFor(scheme);
+    const Palette* palette = ui::skin::schemeFor(scheme);
     if (palette == nullptr) return;
-    skin.palette = palette;
-    skin.hook = SetWindowsHookExW(WH_CBT, creationHook, nullptr, GetCurrentThreadId());
+    current.palette = palette;
+    current.hook = SetWindowsHookExW(WH_CBT, creationHook, nullptr, GetCurrentThreadId());
     EnumThreadWindows(GetCurrentThreadId(), skinTopLevel, 0);
 }
 

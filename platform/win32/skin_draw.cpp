@@ -1,6 +1,7 @@
 #include "platform/win32/skin_draw.h"
 
 #include "platform/skin_schemes.h"
+#include "platform/win32/backend.h"
 #include "platform/win32/dpi.h"
 
 #include <commctrl.h>
@@ -13,41 +14,6 @@ namespace {
 
 COLORREF colour(ui::skin::Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
 
-Palette paletteOf(const ui::skin::Scheme& s) {
-    return Palette{
-        .buttonBorder = colour(s.buttonBorder),
-        .buttonTop = colour(s.buttonTop),
-        .buttonBottom = colour(s.buttonBottom),
-        .pressedTop = colour(s.pressedTop),
-        .pressedBottom = colour(s.pressedBottom),
-        .focusTop = colour(s.focusTop),
-        .focusBottom = colour(s.focusBottom),
-        .hotTop = colour(s.hotTop),
-        .hotBottom = colour(s.hotBottom),
-        .boxBorder = colour(s.checkBorder),
-        .boxTop = colour(s.checkTop),
-        .boxBottom = colour(s.checkBottom),
-        .mark = colour(s.checkMark),
-        .fieldBorder = colour(s.frame),
-        .arrowTop = colour(s.dropTop),
-        .arrowBottom = colour(s.dropBottom),
-        .arrowHotTop = colour(s.dropHotTop),
-        .arrowHotBottom = colour(s.dropHotBottom),
-        .arrowPressedTop = colour(s.dropPressedTop),
-        .arrowPressedBottom = colour(s.dropPressedBottom),
-        .arrowBorder = colour(s.dropBorder),
-        .arrowGlyph = colour(s.dropArrow),
-        .groupFrame = colour(s.groupFrame),
-        .groupText = colour(s.groupText),
-        .disabledBorder = colour(s.disabledBorder),
-        .disabledFace = colour(s.disabledFace),
-        .disabledText = colour(s.disabledText),
-    };
-}
-
-const Palette blue = paletteOf(ui::skin::blue);
-const Palette olive = paletteOf(ui::skin::oliveGreen);
-const Palette silver = paletteOf(ui::skin::silver);
 
 // The DPI of the control being drawn: the skin's measures are pixels at 96
 // DPI. Set by each entry point below; drawing happens on the GUI thread only.
@@ -118,13 +84,6 @@ void fillParentBackground(HWND window, HDC dc, const RECT& rect, UINT colorMessa
     FillRect(dc, &rect, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
 }
 
-std::wstring windowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(std::max(GetWindowTextW(window, text.data(), length + 1), 0)));
-    return text;
-}
-
 struct UiState {
     bool hideFocus, hideAccelerators;
 };
@@ -183,25 +142,25 @@ void paintPushButton(HWND window, HDC dc, const Palette& p, const Interaction& i
     const bool isDefault = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 
     if (!enabled) {
-        fill(dc, deflated(rect, 1), p.disabledFace);
-        roundedOutline(dc, rect, p.disabledBorder);
+        fill(dc, deflated(rect, 1), colour(p.disabledFace));
+        roundedOutline(dc, rect, colour(p.disabledBorder));
         drawButtonText(window, dc, deflated(rect, px(3)), horizontalAlignment(style, DT_CENTER),
-                       p.disabledText);
+                       colour(p.disabledText));
         return;
     }
     const RECT inner = deflated(rect, 1);
     if (pressed) {
-        gradient(dc, inner, p.pressedTop, p.pressedBottom);
+        gradient(dc, inner, colour(p.pressedTop), colour(p.pressedBottom));
     } else if (interaction.hot || focused || isDefault) {
         // The coloured rim inside the outline: gold under the mouse, blue-ish for
         // the button that Enter presses.
         const bool hot = interaction.hot;
-        gradient(dc, inner, hot ? p.hotTop : p.focusTop, hot ? p.hotBottom : p.focusBottom);
-        gradient(dc, deflated(rect, 1 + px(2)), p.buttonTop, p.buttonBottom);
+        gradient(dc, inner, hot ? colour(p.hotTop) : colour(p.focusTop), hot ? colour(p.hotBottom) : colour(p.focusBottom));
+        gradient(dc, deflated(rect, 1 + px(2)), colour(p.buttonTop), colour(p.buttonBottom));
     } else {
-        gradient(dc, inner, p.buttonTop, p.buttonBottom);
+        gradient(dc, inner, colour(p.buttonTop), colour(p.buttonBottom));
     }
-    roundedOutline(dc, rect, p.buttonBorder);
+    roundedOutline(dc, rect, colour(p.buttonBorder));
 
     RECT text = deflated(rect, px(3));
     if (pressed) OffsetRect(&text, 1, 1);
@@ -244,7 +203,7 @@ void paintCheckOrRadio(HWND window, HDC dc, const Palette& p, const Interaction&
     const int top = rect.top + (rect.bottom - rect.top - size) / 2;
     const int left = boxRight ? rect.right - size : rect.left;
     const RECT box{left, top, left + size, top + size};
-    const COLORREF border = enabled ? p.boxBorder : p.disabledBorder;
+    const COLORREF border = enabled ? colour(p.checkBorder) : colour(p.disabledBorder);
     const RECT inside = deflated(box, 1);
 
     HRGN clip = nullptr;
@@ -253,16 +212,16 @@ void paintCheckOrRadio(HWND window, HDC dc, const Palette& p, const Interaction&
         SelectClipRgn(dc, clip);
     }
     if (!enabled) {
-        fill(dc, inside, p.disabledFace);
+        fill(dc, inside, colour(p.disabledFace));
     } else if (pressed) {
-        gradient(dc, inside, p.boxTop, p.pressedTop);
+        gradient(dc, inside, colour(p.checkTop), colour(p.pressedTop));
     } else if (interaction.hot) {
-        gradient(dc, inside, p.hotTop, p.hotBottom);
-        gradient(dc, deflated(box, 1 + px(2)), p.boxTop, p.boxBottom);
+        gradient(dc, inside, colour(p.hotTop), colour(p.hotBottom));
+        gradient(dc, deflated(box, 1 + px(2)), colour(p.checkTop), colour(p.checkBottom));
     } else {
-        gradient(dc, inside, p.boxTop, p.boxBottom);
+        gradient(dc, inside, colour(p.checkTop), colour(p.checkBottom));
     }
-    const COLORREF markColor = enabled ? p.mark : p.disabledText;
+    const COLORREF markColor = enabled ? colour(p.checkMark) : colour(p.disabledText);
     if (radio) {
         SelectClipRgn(dc, nullptr);
         DeleteObject(clip);
@@ -291,7 +250,7 @@ void paintCheckOrRadio(HWND window, HDC dc, const Palette& p, const Interaction&
     } else {
         text.left = box.right + px(4);
     }
-    const COLORREF textColor = enabled ? GetSysColor(COLOR_BTNTEXT) : p.disabledText;
+    const COLORREF textColor = enabled ? GetSysColor(COLOR_BTNTEXT) : colour(p.disabledText);
     drawButtonText(window, dc, text, horizontalAlignment(style, DT_LEFT), textColor);
     if (GetFocus() == window && !uiStateOf(window).hideFocus) {
         const std::wstring caption = windowText(window);
@@ -321,13 +280,13 @@ void paintGroupBox(HWND window, HDC dc, const Palette& p) {
                           text.empty() ? 1 : static_cast<int>(text.size()), &extent);
     RECT box = rect;
     box.top += extent.cy / 2;
-    roundedOutline(dc, box, p.groupFrame);
+    roundedOutline(dc, box, colour(p.groupFrame));
     if (!text.empty()) {
         RECT caption{rect.left + 6, rect.top, rect.left + 6 + extent.cx + 4, rect.top + extent.cy};
         caption.right = std::min(caption.right, rect.right - 6);
         fillParentBackground(window, dc, caption, WM_CTLCOLORSTATIC);
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, IsWindowEnabled(window) ? p.groupText : p.disabledText);
+        SetTextColor(dc, IsWindowEnabled(window) ? colour(p.groupText) : colour(p.disabledText));
         RECT textRect{caption.left + 2, caption.top, caption.right, caption.bottom};
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
                   DT_SINGLELINE | DT_LEFT | DT_TOP |
@@ -376,20 +335,20 @@ void drawArrow(HDC dc, const RECT& rect, Arrow arrow, COLORREF color) {
 void paintArrowButton(HDC dc, const RECT& rect, Arrow arrow, const Palette& p, bool enabled,
                       bool hot, bool pressed) {
     if (!enabled) {
-        fill(dc, rect, p.disabledFace);
-        roundedOutline(dc, rect, p.disabledBorder);
-        drawArrow(dc, rect, arrow, p.disabledText);
+        fill(dc, rect, colour(p.disabledFace));
+        roundedOutline(dc, rect, colour(p.disabledBorder));
+        drawArrow(dc, rect, arrow, colour(p.disabledText));
         return;
     }
-    const COLORREF top = pressed ? p.arrowPressedTop : hot ? p.arrowHotTop : p.arrowTop;
-    const COLORREF bottom = pressed ? p.arrowPressedBottom : hot ? p.arrowHotBottom : p.arrowBottom;
+    const COLORREF top = pressed ? colour(p.dropPressedTop) : hot ? colour(p.dropHotTop) : colour(p.dropTop);
+    const COLORREF bottom = pressed ? colour(p.dropPressedBottom) : hot ? colour(p.dropHotBottom) : colour(p.dropBottom);
     if (arrow == Arrow::left || arrow == Arrow::right) {
         horizontalGradient(dc, deflated(rect, 1), top, bottom);
     } else {
         gradient(dc, deflated(rect, 1), top, bottom);
     }
-    roundedOutline(dc, rect, p.arrowBorder);
-    drawArrow(dc, rect, arrow, p.arrowGlyph);
+    roundedOutline(dc, rect, colour(p.dropBorder));
+    drawArrow(dc, rect, arrow, colour(p.dropArrow));
 }
 
 COMBOBOXINFO comboInfo(HWND window) {
@@ -410,13 +369,13 @@ void paintComboButtonAndFrame(HWND window, HDC dc, const Palette& p, const Inter
     const bool enabled = IsWindowEnabled(window) != FALSE;
     const bool dropped = SendMessageW(window, CB_GETDROPPEDSTATE, 0, 0) != 0;
     const COMBOBOXINFO info = comboInfo(window);
-    frame(dc, rect, enabled ? p.fieldBorder : p.disabledBorder);
+    frame(dc, rect, enabled ? colour(p.frame) : colour(p.disabledBorder));
     RECT button = info.rcButton;
     button.top = rect.top + 1;
     button.bottom = rect.bottom - 1;
     button.right = rect.right - 1;
     fill(dc, RECT{button.left - 1, button.top, button.left, button.bottom},
-         enabled ? GetSysColor(COLOR_WINDOW) : p.disabledFace);
+         enabled ? GetSysColor(COLOR_WINDOW) : colour(p.disabledFace));
     paintArrowButton(dc, button, Arrow::down, p, enabled, interaction.hot, dropped);
 }
 
@@ -426,7 +385,7 @@ void paintWholeCombo(HWND window, HDC dc, const Palette& p, const Interaction& i
     const bool enabled = IsWindowEnabled(window) != FALSE;
     const bool focused = GetFocus() == window;
     const bool dropped = SendMessageW(window, CB_GETDROPPEDSTATE, 0, 0) != 0;
-    fill(dc, deflated(rect, 1), enabled ? GetSysColor(COLOR_WINDOW) : p.disabledFace);
+    fill(dc, deflated(rect, 1), enabled ? GetSysColor(COLOR_WINDOW) : colour(p.disabledFace));
     paintComboButtonAndFrame(window, dc, p, interaction);
 
     const COMBOBOXINFO info = comboInfo(window);
@@ -447,7 +406,7 @@ void paintWholeCombo(HWND window, HDC dc, const Palette& p, const Interaction& i
             text.resize(wcsnlen(text.c_str(), text.size()));
             HGDIOBJ oldFont = SelectObject(dc, fontOf(window));
             SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, !enabled ? p.disabledText
+            SetTextColor(dc, !enabled ? colour(p.disabledText)
                              : highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                            : GetSysColor(COLOR_WINDOWTEXT));
             RECT textRect = item;
@@ -495,15 +454,6 @@ void paintUpDown(HWND window, HDC dc, const Palette& p, const Interaction& inter
 
 }  // namespace
 
-const Palette* paletteFor(int scheme) {
-    switch (scheme) {
-        case 1: return &blue;
-        case 2: return &olive;
-        case 3: return &silver;
-        default: return nullptr;
-    }
-}
-
 bool paintsWholeCombo(HWND window) {
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     return (style & 3) == CBS_DROPDOWNLIST && (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) == 0;
@@ -548,7 +498,7 @@ void paintFrame(HWND window, Kind kind, const Palette& palette) {
     HDC dc = GetWindowDC(window);
     if (dc == nullptr) return;
     const bool enabled = IsWindowEnabled(window) != FALSE;
-    frame(dc, rect, enabled ? palette.fieldBorder : palette.disabledBorder);
+    frame(dc, rect, enabled ? colour(palette.frame) : colour(palette.disabledBorder));
     if (clientEdge) {
         // The rest of the sunken edge, as wide as the DPI makes it, takes the
         // colour of the field.

@@ -6,21 +6,12 @@
 
 #include <windows.h>
 
+#include "platform/skin_schemes.h"
+
 namespace c3ws::ui::win32::skin {
 
-struct Palette {
-    COLORREF buttonBorder, buttonTop, buttonBottom, pressedTop, pressedBottom;
-    COLORREF focusTop, focusBottom, hotTop, hotBottom;
-    COLORREF boxBorder, boxTop, boxBottom, mark;
-    COLORREF fieldBorder;  // edit boxes, drop-down lists and their lists
-    COLORREF arrowTop, arrowBottom, arrowHotTop, arrowHotBottom, arrowPressedTop,
-        arrowPressedBottom, arrowBorder, arrowGlyph;
-    COLORREF groupFrame, groupText;
-    COLORREF disabledBorder, disabledFace, disabledText;
-};
-
-// nullptr for a value that is not a scheme.
-const Palette* paletteFor(int scheme);
+// The colours a control is drawn in: one of the shared schemes.
+using Palette = ui::skin::Scheme;
 
 enum class Kind { pushButton, checkBox, radioButton, groupBox, edit, comboBox, comboList, upDown };
 

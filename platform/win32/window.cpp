@@ -266,7 +266,7 @@ void createMainWindow(const WindowLayout& layout, const WindowHandlers& handlers
     state.dpi = win32::dpiOf(state.window);
     for (const ControlLayout& control : layout.controls) {
         const int index = indexOf(control.control);
-        if (index >= 0 && index < controlCount) {
+        if (index >= 0 && index < win32::controlCount) {
             if (control.kind == ControlKind::dropDownList) {
                 measureListEntries(fontFor(control.font), scaled(layout.listEntryExtraHeight), instance);
             }
