@@ -8,9 +8,6 @@ if(C3WS_RELEASE)
   add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
                       -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
   add_link_options(-s)
-endif()
-
-# The version as the release script names its packages, taken from here alone.
-if(C3WS_RELEASE)
+  # The version as the release script names its packages, taken from here alone.
   file(WRITE ${PROJECT_BINARY_DIR}/version.txt "${PROJECT_VERSION}\n")
 endif()

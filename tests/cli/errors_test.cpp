@@ -112,11 +112,7 @@ TEST(CliErrors, RefusesWithOneLineAndWritesNothing) {
 
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(run.out, "");
-        ASSERT_FALSE(run.err.empty());
-        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
-        for (const std::string& part : c.mentions) {
-            EXPECT_NE(run.err.find(part), std::string::npos) << "no \"" << part << "\" in: " << run.err;
-        }
+        expectOneLine(run.err, c.mentions);
         EXPECT_EQ(snapshot(folder.path()), before) << "the folder changed";
     }
 }
@@ -139,8 +135,7 @@ TEST(CliErrors, EveryRefusalInEnglishToo) {
         prepare(folder, c.setup);
         const CliRun run = runCli(c.arguments, folder.path(), englishLocale);
         EXPECT_EQ(run.status, c.status) << run.err;
-        ASSERT_FALSE(run.err.empty());
-        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+        expectOneLine(run.err, {});
         EXPECT_FALSE(hasChinese(run.err)) << run.err;
     }
     const TemporaryFolder folder;

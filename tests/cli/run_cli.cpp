@@ -10,6 +10,8 @@
 #include <string_view>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "tests/fixtures/fixtures.h"
 
 #ifndef C3WS_CLI_PATH
@@ -92,6 +94,14 @@ std::vector<std::string> linesOf(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+void expectOneLine(const std::string& message, const std::vector<std::string>& mentions) {
+    ASSERT_FALSE(message.empty());
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << "not one line: " << message;
+    for (const std::string& part : mentions) {
+        EXPECT_NE(message.find(part), std::string::npos) << "no \"" << part << "\" in: " << message;
+    }
 }
 
 }  // namespace c3ws::testing

@@ -40,4 +40,7 @@ const Bytes& standIn();
 // The lines of a text, without their line breaks.
 std::vector<std::string> linesOf(const std::string& text);
 
+// Checks a refusal on standard error: one line, holding every part.
+void expectOneLine(const std::string& message, const std::vector<std::string>& mentions);
+
 }  // namespace c3ws::testing

@@ -6,7 +6,6 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@ namespace c3ws::faults {
 namespace {
 
 using fixtures::TemporaryFolder;
+using testing::expectOneLine;
 using testing::standIn;
 namespace fs = std::filesystem;
 
@@ -34,25 +34,6 @@ constexpr int outputProblem = 3;
 
 #define SKIP_UNLESS_ROOT() \
     if (::geteuid() != 0) GTEST_SKIP() << "needs root (CI runs as root)"
-
-// The temporary files of a write, anywhere under the folder.
-std::vector<std::string> leftovers(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.path().filename().string().starts_with(".c3widescreen-")) {
-            names.push_back(entry.path().string());
-        }
-    }
-    return names;
-}
-
-void expectOneLine(const Ending& ending, std::initializer_list<std::string> mentions) {
-    ASSERT_FALSE(ending.err.empty());
-    EXPECT_EQ(ending.err.find('\n'), ending.err.size() - 1) << "not one line: " << ending.err;
-    for (const std::string& part : mentions) {
-        EXPECT_NE(ending.err.find(part), std::string::npos) << "no \"" << part << "\" in: " << ending.err;
-    }
-}
 
 // A tmpfs mounted on a folder for the length of a test.
 class Mount {
@@ -104,14 +85,14 @@ TEST_F(Faults, FullDiskLeavesTheTargetAndNoTemporaryFile) {
 
     const Ending replaced = runToEnd(patch(target, true));
     EXPECT_EQ(replaced.status, outputProblem);
-    expectOneLine(replaced, {target, "磁盘空间不足"});
+    expectOneLine(replaced.err, {target, "磁盘空间不足"});
     EXPECT_EQ(fixtures::readFile(target), Bytes(100, 0x55));
 
     const Ending created = runToEnd(patch(folder.file("small/new.exe"), false));
     EXPECT_EQ(created.status, outputProblem);
-    expectOneLine(created, {"磁盘空间不足"});
+    expectOneLine(created.err, {"磁盘空间不足"});
     EXPECT_FALSE(fs::exists(folder.file("small/new.exe")));
-    EXPECT_TRUE(leftovers(folder.path()).empty());
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
     expectInputKept();
 }
 
@@ -127,11 +108,11 @@ TEST_F(Faults, ReadOnlyMountIsRefused) {
         SCOPED_TRACE(name);
         const Ending ending = runToEnd(patch(folder.file(name), true));
         EXPECT_EQ(ending.status, outputProblem);
-        expectOneLine(ending, {name, "没有权限"});
+        expectOneLine(ending.err, {name, "没有权限"});
     }
     EXPECT_EQ(fixtures::readFile(target), Bytes(100, 0x55));
     EXPECT_FALSE(fs::exists(folder.file("ro/new.exe")));
-    EXPECT_TRUE(leftovers(folder.path()).empty());
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
 TEST_F(Faults, ImmutableFileIsRefused) {
@@ -154,9 +135,9 @@ TEST_F(Faults, ImmutableFileIsRefused) {
     ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
     ::close(fd);
     EXPECT_EQ(ending.status, outputProblem);
-    expectOneLine(ending, {target, "没有权限"});
+    expectOneLine(ending.err, {target, "没有权限"});
     EXPECT_EQ(fixtures::readFile(target), Bytes(100, 0x55));
-    EXPECT_TRUE(leftovers(folder.path()).empty());
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
 struct Owner {
@@ -207,15 +188,14 @@ TEST_F(Faults, SetuidTargetsNeverGainRights) {
         EXPECT_EQ(after.mode, c.after.mode) << std::oct << after.mode;
         fs::remove(target);
     }
-    EXPECT_TRUE(leftovers(folder.path()).empty());
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
 // Pipes and devices as input or output, also through a link, refused at once
 // with what they are; a FIFO without a writer must not hold the program up.
 TEST_F(Faults, PipesAndDevicesAreRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0666), 0);
-    const bool ownDevice = ::mknod(folder.file("device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-    if (!ownDevice) fs::create_symlink("/dev/null", folder.file("device"));
+    fixtures::makeDevice(folder.file("device"));
     fs::create_symlink(folder.file("fifo"), folder.file("fifo-link"));
     fs::create_symlink(folder.file("device"), folder.file("device-link"));
 
@@ -243,13 +223,13 @@ TEST_F(Faults, PipesAndDevicesAreRefusedAtOnce) {
             const Ending ending = Child(launch).wait(std::chrono::seconds(10));
             EXPECT_FALSE(ending.hung);
             EXPECT_EQ(ending.status, c.status);
-            expectOneLine(ending, {c.input == std::string("c3.exe") ? c.output : c.input, c.what});
+            expectOneLine(ending.err, {c.input == std::string("c3.exe") ? c.output : c.input, c.what});
         }
     }
     EXPECT_TRUE(fs::is_fifo(folder.file("fifo")));
     EXPECT_TRUE(fs::is_character_file(folder.file("device")));
     EXPECT_FALSE(fs::exists(folder.file("out.exe")));
-    EXPECT_TRUE(leftovers(folder.path()).empty());
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
     expectInputKept();
 }
 
@@ -286,7 +266,7 @@ TEST_F(Faults, KilledAtAnyMomentLeavesTheTargetWholeAndNoTemporaryFile) {
             const Bytes now = fixtures::readFile(target);
             EXPECT_TRUE(now == built || (replacing && now == old)) << "a target of " << now.size() << " bytes";
         }
-        EXPECT_EQ(leftovers(folder.path()), std::vector<std::string>{});
+        EXPECT_EQ(fixtures::writeLeftovers(folder.path()), std::vector<std::string>{});
     }
     expectInputKept();
     std::printf("killed %d of 40 runs, %d finished first (a whole run takes %ld µs)\n", 40 - finished,
@@ -308,10 +288,10 @@ TEST_F(Faults, RacingRunsWithoutForceNeverReplace) {
                     (one.status == outputProblem && two.status == 0))
             << one.status << " " << two.status;
         const Ending& refused = one.status == 0 ? two : one;
-        expectOneLine(refused, {target, "已存在"});
+        expectOneLine(refused.err, {target, "已存在"});
         EXPECT_EQ(fixtures::readFile(target), standin::expectedBuild(standIn(), one.status == 0 ? 6 : 10));
     }
-    EXPECT_TRUE(leftovers(folder.path()).empty());
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
 // Sparse files: the size alone is refused, before anything is read.
@@ -322,10 +302,10 @@ TEST_F(Faults, OversizedInputIsRefusedBeforeItIsRead) {
         fs::resize_file(input(), size);
         const Ending ending = Child(patch(folder.file("out.exe"), true)).wait(std::chrono::seconds(10));
         EXPECT_EQ(ending.status, inputProblem);
-        expectOneLine(ending, {input(), limit});
+        expectOneLine(ending.err, {input(), limit});
         EXPECT_FALSE(fs::exists(folder.file("out.exe")));
     }
-    EXPECT_TRUE(leftovers(folder.path()).empty());
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
 // An input under the limit that needs more memory than there is: refused as too
@@ -340,9 +320,9 @@ TEST_F(Faults, RunningOutOfMemoryIsReportedAsTooLarge) {
     launch.addressSpace = std::size_t{512} << 20;
     const Ending ending = runToEnd(launch);
     EXPECT_EQ(ending.status, inputProblem);
-    expectOneLine(ending, {input(), "内存不足"});
+    expectOneLine(ending.err, {input(), "内存不足"});
     EXPECT_FALSE(fs::exists(folder.file("out.exe")));
-    EXPECT_TRUE(leftovers(folder.path()).empty());
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // layer: what is no game file is refused under "读入失败", what must not be
 // replaced under "写出失败", and nothing waits on a FIFO.
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,11 +18,6 @@ using scripted::pick;
 
 class WindowFaults : public GameFolder {
 protected:
-    // A device node of our own where the process may make one (root); else a
-    // link to /dev/null, which an unprivileged process cannot harm.
-    void makeDevice(const std::string& path) {
-        if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) fs::create_symlink("/dev/null", path);
-    }
     Script readAndWrite() { return scriptFor({pick(10), click(Control::读入按钮), click(Control::写出按钮)}); }
 };
 
@@ -45,7 +39,7 @@ TEST_F(WindowFaults, ReadRefusesWhatIsNoGameFile) {
         if (name == "fifo") {
             ASSERT_EQ(::mkfifo(gameFile().c_str(), 0666), 0);
         } else if (name == "device") {
-            makeDevice(gameFile());
+            fixtures::makeDevice(gameFile());
         } else {
             putGame({});
             fs::resize_file(gameFile(), sys::largestFileSize + 1);
@@ -61,7 +55,7 @@ TEST_F(WindowFaults, ReadRefusesWhatIsNoGameFile) {
 TEST_F(WindowFaults, WriteRefusesWhatMustNotBeReplaced) {
     putGame();
     ASSERT_EQ(::mkfifo(folder.file("fifo.exe").c_str(), 0666), 0);
-    makeDevice(folder.file("device.exe"));
+    fixtures::makeDevice(folder.file("device.exe"));
     fixtures::writeFile(folder.file("read-only.exe"), Bytes(10, 1));
     fs::permissions(folder.file("read-only.exe"), fs::perms::owner_read | fs::perms::group_read);
 

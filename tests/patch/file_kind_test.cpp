@@ -10,7 +10,7 @@
 namespace c3ws {
 namespace {
 
-constexpr ResolutionItem itemsWithTables[] = {2, 3, 4, 6, 7, 8, 9, 10};
+const std::vector<ResolutionItem> itemsWithTables = itemsWithTable();
 
 // The original is the stand-in, long enough for every table.
 const Bytes& original() {
@@ -97,7 +97,7 @@ TEST(FileKind, TellsOriginalBuildMixAndPartialApart) {
         EXPECT_EQ(kind.kind, c.kind);
         EXPECT_EQ(kind.buildOf, c.buildOf);
         EXPECT_EQ(kind.mixedWith, c.mixedWith);
-        ASSERT_EQ(kind.tables.size(), std::size(itemsWithTables));
+        ASSERT_EQ(kind.tables.size(), itemsWithTables.size());
     }
 }
 

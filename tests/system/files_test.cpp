@@ -2,7 +2,6 @@
 // must never leave a half-written executable or a stray temporary file behind.
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -18,16 +17,6 @@ namespace {
 
 using fixtures::TemporaryFolder;
 namespace fs = std::filesystem;
-
-// The temporary files of replaceWholeFile left in a folder.
-std::vector<std::string> leftovers(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with(".c3widescreen-")) names.push_back(name);
-    }
-    return names;
-}
 
 mode_t permissionsOf(const std::string& path) {
     struct stat info {};
@@ -87,7 +76,7 @@ TEST(ReplaceWholeFile, NewFileGetsTheUsualPermissions) {
     ASSERT_EQ(error, FileError::none);
     EXPECT_EQ(fixtures::readFile(folder.file("new.exe")), content);
     EXPECT_EQ(permissionsOf(folder.file("new.exe")), 0640u);
-    EXPECT_TRUE(leftovers(folder.path()).empty());
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
 TEST(ReplaceWholeFile, ReplacedFileKeepsItsPermissions) {
@@ -101,7 +90,7 @@ TEST(ReplaceWholeFile, ReplacedFileKeepsItsPermissions) {
         ASSERT_EQ(replaceWholeFile(path, content), FileError::none);
         EXPECT_EQ(fixtures::readFile(path), content) << "a shorter content must not keep the old tail";
         EXPECT_EQ(permissionsOf(path), mode);
-        EXPECT_TRUE(leftovers(folder.path()).empty());
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
         fs::remove(path);
     }
 }
@@ -133,8 +122,8 @@ TEST(ReplaceWholeFile, SymbolicLinkKeepsPointingAtTheReplacedFile) {
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(fs::read_symlink(link), linkText);
         EXPECT_EQ(fixtures::readFile(folder.file(c.target)), content);
-        EXPECT_TRUE(leftovers(folder.path()).empty());
-        EXPECT_TRUE(leftovers(folder.file("game")).empty());
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.file("game")).empty());
     }
 }
 
@@ -163,8 +152,8 @@ TEST(ReplaceWholeFile, FailureLeavesTargetAndFolderAsTheyWere) {
         EXPECT_TRUE(fs::is_directory(folder.file("folder")));
         EXPECT_EQ(fixtures::readFile(folder.file("folder/inside")), Bytes(3, 2));
         EXPECT_TRUE(fs::is_symlink(folder.file("folder-link")));
-        EXPECT_TRUE(leftovers(folder.path()).empty());
-        EXPECT_TRUE(leftovers(folder.file("folder")).empty());
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.file("folder")).empty());
     }
 }
 
@@ -181,7 +170,7 @@ TEST(ReplaceWholeFile, ReadOnlyTargetIsRefused) {
         EXPECT_EQ(replaceWholeFile(path, Bytes(10, 1)), FileError::accessDenied);
         EXPECT_EQ(fixtures::readFile(path), Bytes(50, 0xAA));
         EXPECT_EQ(permissionsOf(path), mode);
-        EXPECT_TRUE(leftovers(folder.path()).empty());
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
         fs::remove(path);
     }
 }
@@ -202,7 +191,7 @@ TEST(ReplaceWholeFile, RefusingToReplaceKeepsAnExistingFile) {
     EXPECT_EQ(replaceWholeFile(folder.file("dangling"), Bytes(5, 3), IfExists::refuse), FileError::exists);
     EXPECT_TRUE(fs::is_symlink(folder.file("dangling")));
     EXPECT_FALSE(fs::exists(folder.file("missing.exe")));
-    EXPECT_TRUE(leftovers(folder.path()).empty());
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
 // Entries that are not regular files, made in a folder: a FIFO, a socket and a
@@ -212,9 +201,7 @@ class SpecialFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0666), 0);
-        if (::mknod(folder.file("device").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
-            fs::create_symlink("/dev/null", folder.file("device"));
-        }
+        fixtures::makeDevice(folder.file("device"));
         socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -271,8 +258,8 @@ TEST_F(SpecialFiles, AreNotReplaced) {
             }
         }
     }
-    EXPECT_TRUE(leftovers(folder.path()).empty());
-    EXPECT_TRUE(leftovers(folder.file("links")).empty());
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.file("links")).empty());
 }
 
 // The limit is checked on the size before a byte is read; the files are sparse.

@@ -43,9 +43,9 @@ press() {  # WINDOW KEY: the key as typed on the keyboard, into that window
   xdotool key --clearmodifiers "$2"
 }
 click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
-screenshot() {  # NAME: the main window, cut out of the screen
+screenshot() {  # NAME [TITLE]: a window (the main one by default), cut out of the screen
   local geometry
-  geometry=$(probe wait-window "Varnel全自动宽屏生成器_Tobrik" 5) || return 1
+  geometry=$(probe wait-window "${2:-Varnel全自动宽屏生成器_Tobrik}" 5) || return 1
   read -r x y w h <<< "$geometry"
   import -window root -crop "${w}x${h}+${x}+${y}" "$work/$1.png"
 }
@@ -108,8 +108,7 @@ case $case_name in
   refusal)
     start
     box=$(x_window "文件位置错误" 60) || fail_now "no message titled 文件位置错误"
-    read -r x y w h <<< "$(probe wait-window "文件位置错误" 5)"
-    import -window root -crop "${w}x${h}+${x}+${y}" "$work/refusal.png"
+    screenshot refusal "文件位置错误"
     check "the message reads in Chinese" ocr_reads "$work/refusal.png" body 游戏 目录
     check "its title reads in Chinese" ocr_reads "$work/refusal.png" title 文件
     check "the main window is not shown" test -z "$(xdotool search --onlyvisible --name Varnel 2>/dev/null)"
@@ -176,9 +175,8 @@ case $case_name in
       local title
       title=$(xdotool getwindowname "$dialog")
       if [[ -n $2 ]]; then
-        local x y w h
-        read -r x y w h <<< "$(probe wait-window "$title" 5)"
-        import -window root -crop "${w}x${h}+${x}+${y}" "$work/save-dialog.png"
+        local x y
+        screenshot save-dialog "$title"
         check "the save dialog's folder and filter read in Chinese" ocr_reads "$work/save-dialog.png" body 游戏 程序
         for i in 0 -1; do
           read -r x y <<< "$(probe combo-of "$title" $i)"

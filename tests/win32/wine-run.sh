@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs a Windows program under Wine in the tests' own prefix, creating the prefix
-# on first use: no Mono or Gecko prompts, Chinese fonts configured, title bars
-# drawn by Wine. Usage: wine-run.sh PROGRAM [ARGUMENTS...]
+# on first use: no Mono or Gecko prompts, title bars drawn by Wine.
+# Usage: wine-run.sh PROGRAM [ARGUMENTS...]
 # C3WS_WINEPREFIX names the prefix (default: wineprefix beside this build's tests);
 # C3WS_WINE_DPI sets its screen's DPI.
 set -euo pipefail
