@@ -29,14 +29,15 @@ trap 'rm -rf "$work"' EXIT
 
 # One run first: a CLI that fails would otherwise be timed at its error path.
 "$cli" patch --item "$item" --input "$work/c3.exe" --output "$work/cli.exe" --force >/dev/null
-"$floor" "$work/c3.exe" "$work/floor.exe"
+"$floor" "$work/c3.exe" "$work/floor.exe" "$item"
+cmp -s "$work/cli.exe" "$work/floor.exe" || { echo "cli_vs_floor: the floor's output differs from the CLI's" >&2; exit 1; }
 
 # Several short hyperfine runs, the two programs' order changed each time, and
 # their times pooled: the disk's fsync latency here drifts over seconds, and one
 # long run of each would give one program the quiet stretch and the other the
 # slow one. ROUNDS in the environment sets how many (default 6).
 rounds=${ROUNDS:-6}
-floor_command="'$floor' '$work/c3.exe' '$work/floor.exe'"
+floor_command="'$floor' '$work/c3.exe' '$work/floor.exe' $item"
 cli_command="'$cli' patch --item $item --input '$work/c3.exe' --output '$work/cli.exe' --force"
 for ((round = 1; round <= rounds; round++)); do
   if ((round % 2)); then
@@ -70,7 +71,7 @@ if command -v valgrind >/dev/null; then
   echo "Instructions of one run (valgrind --tool=callgrind, whole process):"
   for name in floor cli; do
     if [[ $name == floor ]]; then
-      run=("$floor" "$work/c3.exe" "$work/floor.exe")
+      run=("$floor" "$work/c3.exe" "$work/floor.exe" "$item")
     else
       run=("$cli" patch --item "$item" --input "$work/c3.exe" --output "$work/cli.exe" --force)
     fi

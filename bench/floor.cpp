@@ -3,7 +3,7 @@
 // and safely (a temporary file in its folder, flushed to disk, renamed over it).
 // Nothing else: no hex text, no checks, no messages.
 //
-//   floor INPUT OUTPUT
+//   floor INPUT OUTPUT ITEM   (ITEM: the list entry whose table is written)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,12 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+#include "patch/engine_host.h"
+#include "patch/patch_table.h"
 
-// Twenty offsets spread over the file's first 0xA4D80 bytes, as a table's are.
-constexpr unsigned offsets[20] = {0x5600,  0x5632,  0x2C5BA, 0x65415, 0x65620, 0x6955E, 0x81A6E,
-                                  0x81AA4, 0x9C5EB, 0x81B6D, 0x826C2, 0x9BAFE, 0x85AE5, 0x84205,
-                                  0x842A1, 0x81B93, 0xA4D7F, 0x9C617, 0x9BAFE, 0x9BB40};
+namespace {
 
 bool writeAll(int fd, const unsigned char* data, std::size_t size) {
     while (size > 0) {
@@ -32,7 +30,7 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return 2;
+    if (argc != 4) return 2;
     const int in = ::open(argv[1], O_RDONLY);
     struct stat info {};
     if (in < 0 || ::fstat(in, &info) != 0) return 1;
@@ -46,8 +44,13 @@ int main(int argc, char** argv) {
     }
     ::close(in);
 
-    for (const unsigned at : offsets) {
-        if (at < size) bytes[at] = 0xEB;
+    c3ws::QuietHost quiet;
+    for (const c3ws::PatchEntry& entry : c3ws::patchTableFor(std::atoi(argv[3]))) {
+        auto at = static_cast<std::size_t>(c3ws::parseHexOffset(entry.offsetText, quiet));
+        for (const std::uint8_t value : c3ws::patchBytes(entry.bytesText)) {
+            if (at < size) bytes[at] = value;
+            ++at;
+        }
     }
 
     const std::string temporary = std::string(argv[2]) + ".tmp";
