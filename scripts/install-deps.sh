@@ -18,33 +18,29 @@ case "${1:-}" in
     *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 
-# Wine takes the user's language from the locale, and a locale must exist to be
-# taken: the tests run the Windows command line under zh_CN.UTF-8.
-ensure_chinese_locale() {
-    locale -a 2>/dev/null | grep -qix 'zh_CN.utf8' && return 0
-    echo "Generating the zh_CN.UTF-8 locale"
-    [ "$(id -u)" -eq 0 ] && localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 || sudo localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
-}
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
 
 missing=()
 for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-    [ "$1" = test ] && ensure_chinese_locale
-    exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    # The 32-bit Windows build runs under Wine's 32-bit half, which Debian ships
+    # for the i386 architecture only.
+    if [[ " ${missing[*]} " == *:i386\ * ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${as_root[@]}" dpkg --add-architecture i386
+    fi
+    "${as_root[@]}" apt-get update -qq
+    "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-echo "Installing: ${missing[*]}"
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-# The 32-bit Windows build runs under Wine's 32-bit half, which Debian ships for
-# the i386 architecture only.
-if [[ " ${missing[*]} " == *:i386\ * ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${as_root[@]}" dpkg --add-architecture i386
+# Wine takes the user's language from the locale, and a locale must exist to be
+# taken: the tests run the Windows command line under zh_CN.UTF-8.
+if [ "$1" = test ] && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+    echo "Generating the zh_CN.UTF-8 locale"
+    "${as_root[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
-[ "$1" = test ] && ensure_chinese_locale
 exit 0
