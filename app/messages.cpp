@@ -41,6 +41,17 @@ Causes causesOf(FileError error) {
         case FileError::isDevice: return {"c3.exe 是一个设备，不是游戏程序。", "这个名字是一个设备，不是普通文件。"};
         case FileError::isSocket: return {"c3.exe 是一个套接字，不是游戏程序。", "这个名字是一个套接字，不是普通文件。"};
         case FileError::exists: return {unknownCauses.reading, "文件已存在。"};
+        case FileError::nameTooLong: return {"c3.exe 的路径太长。", "文件名或路径太长。"};
+        case FileError::linkLoop:
+            return {"c3.exe 的路径中符号链接太多（可能成环）。", "路径中符号链接太多（可能成环）。"};
+        case FileError::readOnlyDrive: return {unknownCauses.reading, "这个磁盘是只读的。"};
+        case FileError::quotaExceeded: return {unknownCauses.reading, "磁盘配额已用完。"};
+        case FileError::mountPoint: return {unknownCauses.reading, "目标是另一个文件系统的挂载点，无法在原处替换。"};
+        case FileError::tooManyLinks: return {unknownCauses.reading, "链接数已达文件系统的上限。"};
+        case FileError::unsafeLink:
+            return {unknownCauses.reading, "路径中有其他用户放在共享文件夹中的符号链接，为安全起见不跟随。"};
+        case FileError::targetChanged:
+            return {unknownCauses.reading, "检查之后，目标文件或它所在的文件夹被换成了别的，没有替换任何文件。"};
         case FileError::other: break;
     }
     return unknownCauses;
@@ -86,9 +97,13 @@ std::optional<Notice> buildNotice(const BuiltImage& built, std::size_t fileSize,
     return std::nullopt;
 }
 
-Notice writeFailed(FileError error, std::string_view path) {
-    return writeError("无法写出 " + std::string(path) + "\r\n\r\n" +
-                      std::string(causesOf(error).writing) + "\r\n\r\n目标文件保持原样。");
+Notice writeFailed(const sys::WriteResult& result, std::string_view path) {
+    std::string cause(causesOf(result.error).writing);
+    if (result.error == FileError::unsafeLink && result.link) {
+        cause = "符号链接 " + result.link->path + " 指向 " + result.link->pointsTo +
+                "，它属于其他用户，且位于人人可写的共享文件夹中，为安全起见不跟随。";
+    }
+    return writeError("无法写出 " + std::string(path) + "\r\n\r\n" + cause + "\r\n\r\n目标文件保持原样。");
 }
 
 Notice nothingToWrite() { return writeError("还没有读入 c3.exe，没有可写出的内容。"); }

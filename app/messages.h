@@ -47,7 +47,7 @@ std::optional<Notice> buildNotice(const BuiltImage& built, std::size_t fileSize,
 
 // The Write: the build could not be written to path (the target is as it was),
 // or there was no image to write.
-Notice writeFailed(sys::FileError error, std::string_view path);
+Notice writeFailed(const sys::WriteResult& result, std::string_view path);
 Notice nothingToWrite();
 
 }  // namespace c3ws::app

@@ -25,7 +25,7 @@ void writeImageTo(const std::string& path) {
     try {
         text = ui::getText(Control::编辑框1);
     } catch (const std::bad_alloc&) {
-        show(writeFailed(sys::FileError::tooLarge, path));
+        show(writeFailed({sys::FileError::tooLarge, {}}, path));
         return;
     }
     const std::span<const std::uint8_t> bytes = hexImageToBytesInPlace(text);
@@ -33,10 +33,8 @@ void writeImageTo(const std::string& path) {
         show(nothingToWrite());
         return;
     }
-    const sys::FileError error = ui::writeWholeFile(path, bytes);
-    if (error != sys::FileError::none) {
-        show(writeFailed(error, path));
-    }
+    const sys::WriteResult result = ui::writeWholeFile(path, bytes);
+    if (result.error != sys::FileError::none) show(writeFailed(result, path));
 }
 
 }  // namespace

@@ -253,9 +253,16 @@ std::string outputExists(const std::string& path) {
     return "the output " + quoted(path) + " exists; add --force to replace it";
 }
 
-std::string unwritableOutput(const std::string& path, sys::FileError error) {
-    if (chinese()) return "无法写出 " + quoted(path) + "：" + causeOf(error) + "；未写出任何内容";
-    return "cannot write " + quoted(path) + ": " + causeOf(error) + "; nothing was written";
+std::string unwritableOutput(const std::string& path, const sys::WriteResult& result) {
+    std::string cause = causeOf(result.error);
+    if (result.error == sys::FileError::unsafeLink && result.link) {
+        const std::string link = quoted(result.link->path) + " → " + quoted(result.link->pointsTo);
+        cause = say("符号链接 " + link + " 属于其他用户，且位于人人可写的共享文件夹（如 /tmp）中，为安全起见不跟随",
+                    "the symbolic link " + link +
+                        " is another user's, in a folder everyone may write to (like /tmp); it is not followed");
+    }
+    if (chinese()) return "无法写出 " + quoted(path) + "：" + cause + "；未写出任何内容";
+    return "cannot write " + quoted(path) + ": " + cause + "; nothing was written";
 }
 
 std::string buildRefused(ResolutionItem item) {
@@ -370,6 +377,26 @@ std::string causeOf(sys::FileError error) {
         case sys::FileError::isDevice: return say("这是一个设备，不是普通文件", "it is a device, not a regular file");
         case sys::FileError::isSocket: return say("这是一个套接字，不是普通文件", "it is a socket, not a regular file");
         case sys::FileError::exists: return say("文件已存在", "the file exists");
+        case sys::FileError::nameTooLong:
+            return say("名称太长（文件系统通常只允许 255 字节）", "a name is too long (file systems take 255 bytes at most)");
+        case sys::FileError::linkLoop:
+            return say("路径中的符号链接太多（可能成环）", "too many symbolic links on the path (a loop?)");
+        case sys::FileError::readOnlyDrive:
+            return say("所在的磁盘或文件系统是只读的", "the drive or file system is mounted read-only");
+        case sys::FileError::quotaExceeded: return say("磁盘配额已用完", "the disk quota is used up");
+        case sys::FileError::mountPoint:
+            return say("目标是另一个文件系统的挂载点，无法在原处替换",
+                       "the target is a mount point of another file system and cannot be replaced in place");
+        case sys::FileError::tooManyLinks:
+            return say("链接数已达文件系统的上限", "the file system's limit of links is reached");
+        case sys::FileError::unsafeLink:
+            return say("路径中有其他用户放在共享文件夹（如 /tmp）中的符号链接，为安全起见不跟随",
+                       "a symbolic link on the path is another user's, in a folder everyone may write to "
+                       "(like /tmp); it is not followed");
+        case sys::FileError::targetChanged:
+            return say("检查之后，目标文件或它所在的文件夹被换成了别的，未替换任何文件",
+                       "the target, or a folder on its path, was swapped for another after it was checked; "
+                       "nothing was replaced");
         case sys::FileError::other: break;
     }
     return say("未知的系统错误", "an unknown system error");

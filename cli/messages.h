@@ -49,7 +49,7 @@ std::optional<Outcome> buildFailure(const BuiltImage& built, const std::string& 
 
 // The output file.
 std::string outputExists(const std::string& path);
-std::string unwritableOutput(const std::string& path, sys::FileError error);
+std::string unwritableOutput(const std::string& path, const sys::WriteResult& result);
 std::string buildRefused(ResolutionItem item);
 std::string written(const std::string& path, ResolutionItem item, std::size_t size);
 

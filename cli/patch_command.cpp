@@ -40,9 +40,9 @@ std::string defaultOutputPath(const std::string& input, ResolutionItem item) {
     return sys::folderOf(input) + sys::pathSeparator() + std::string(defaultFileName(item));
 }
 
-Outcome outputFailure(const std::string& output, sys::FileError error) {
-    if (error == sys::FileError::exists) return {ExitCode::output, messages::outputExists(output)};
-    return {ExitCode::output, messages::unwritableOutput(output, error)};
+Outcome outputFailure(const std::string& output, const sys::WriteResult& result) {
+    if (result.error == sys::FileError::exists) return {ExitCode::output, messages::outputExists(output)};
+    return {ExitCode::output, messages::unwritableOutput(output, result)};
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ Outcome runPatch(const Arguments& arguments) {
 
     const std::string output = arguments.output.value_or(defaultOutputPath(input.path, item));
     const sys::IfExists ifExists = arguments.force ? sys::IfExists::replace : sys::IfExists::refuse;
-    if (const sys::FileError refused = sys::checkTarget(output, ifExists); refused != sys::FileError::none) {
+    if (const sys::WriteResult refused = sys::checkTarget(output, ifExists); refused.error != sys::FileError::none) {
         return outputFailure(output, refused);
     }
 
@@ -76,8 +76,8 @@ Outcome runPatch(const Arguments& arguments) {
     if (bytes.size() != size) return {ExitCode::internal, messages::buildRefused(item)};
 
     // Checked again by the write itself: another run may have made the file since.
-    const sys::FileError error = sys::replaceWholeFile(output, bytes, ifExists);
-    if (error != sys::FileError::none) return outputFailure(output, error);
+    const sys::WriteResult result = sys::replaceWholeFile(output, bytes, ifExists);
+    if (result.error != sys::FileError::none) return outputFailure(output, result);
     return {ExitCode::success, messages::written(output, item, bytes.size())};
 }
 

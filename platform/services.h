@@ -112,7 +112,7 @@ int runEventLoop();
 std::string runDirectory();  // the folder of the executable, no trailing separator
 bool fileExists(const std::string& path);
 sys::FileRead readWholeFile(const std::string& path);
-sys::FileError writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+sys::WriteResult writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText);  // sys::hexTextToInt
 DisplayMode currentDisplayMode();  // all zero when the query fails
 

@@ -60,6 +60,26 @@ enum class FileError {
     isDevice,      // a device (/dev/null, a disk, NUL, CON)
     isSocket,      // a local socket
     exists,        // the target exists and the call asked not to replace it
+    nameTooLong,   // a name longer than the file system takes (255 bytes), or the whole path
+    linkLoop,      // more symbolic links on the path than the system follows: a loop
+    readOnlyDrive,  // the drive or file system is mounted read-only
+    quotaExceeded,  // the user's disk quota is used up
+    mountPoint,    // the target is a mount point (or on another file system than its folder)
+    tooManyLinks,  // the folder or file has as many links as the file system allows
+    unsafeLink,    // a symbolic link another user could have planted: not followed
+    targetChanged,  // the target or its folder was swapped for another after the checks
+};
+
+// A symbolic link on the way to a write's target that was not followed.
+struct RefusedLink {
+    std::string path;      // the link, with the folders that lead to it
+    std::string pointsTo;  // what it points to, as written in it
+};
+
+// What a write, or the check before it, comes to.
+struct WriteResult {
+    FileError error = FileError::none;
+    std::optional<RefusedLink> link;  // with FileError::unsafeLink
 };
 
 // No file above this size is read: a real c3.exe is about 1.2 MB, and one of
@@ -98,13 +118,13 @@ FileRead readWholeFile(const std::string& path);
 // permission for the caller), on every system alike.
 // A replaced file keeps its mode and, where the caller may set them, its owner
 // and group; when it cannot keep them it loses its setuid and setgid bits.
-FileError replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                           IfExists ifExists = IfExists::replace);
+WriteResult replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                             IfExists ifExists = IfExists::replace);
 
 // What replaceWholeFile would refuse about the target before writing anything:
 // not a regular file, read-only, or existing when it must not be replaced. For
 // a refusal before the work starts; the write checks again.
-FileError checkTarget(const std::string& path, IfExists ifExists);
+WriteResult checkTarget(const std::string& path, IfExists ifExists);
 
 // True if an entry of that name exists; a folder counts.
 bool fileExists(const std::string& path);

@@ -11,7 +11,7 @@ bool fileExists(const std::string& path) { return sys::fileExists(path); }
 
 sys::FileRead readWholeFile(const std::string& path) { return sys::readWholeFile(path); }
 
-sys::FileError writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+sys::WriteResult writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     return sys::replaceWholeFile(path, bytes);
 }
 

@@ -23,12 +23,16 @@ FileError errorFrom(int code) {
         case ENOTDIR: return FileError::notFound;
         case EISDIR: return FileError::isFolder;
         case EACCES:
-        case EPERM:
-        case EROFS: return FileError::accessDenied;
+        case EPERM: return FileError::accessDenied;
+        case EROFS: return FileError::readOnlyDrive;
         case ETXTBSY:
         case EBUSY: return FileError::inUse;
-        case ENOSPC:
-        case EDQUOT: return FileError::diskFull;
+        case ENOSPC: return FileError::diskFull;
+        case EDQUOT: return FileError::quotaExceeded;
+        case ENAMETOOLONG: return FileError::nameTooLong;
+        case ELOOP: return FileError::linkLoop;
+        case EXDEV: return FileError::mountPoint;
+        case EMLINK: return FileError::tooManyLinks;
         case EFBIG:
         case ENOMEM: return FileError::tooLarge;
         case EEXIST: return FileError::exists;
@@ -251,25 +255,25 @@ FileError examineTarget(const std::string& target, IfExists ifExists, struct sta
 
 }  // namespace
 
-FileError checkTarget(const std::string& path, IfExists ifExists) {
+WriteResult checkTarget(const std::string& path, IfExists ifExists) {
     struct stat existing {};
     bool exists = false;
-    return examineTarget(replacementTarget(path), ifExists, existing, exists);
+    return {examineTarget(replacementTarget(path), ifExists, existing, exists), {}};
 }
 
-FileError replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                           IfExists ifExists) {
+WriteResult replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                             IfExists ifExists) {
     const std::string target = replacementTarget(path);
     struct stat existing {};
     bool exists = false;
     if (const FileError error = examineTarget(target, ifExists, existing, exists);
         error != FileError::none) {
-        return error;
+        return {error, {}};
     }
 
     Temporary temporary;
     if (const FileError error = createTemporary(folderOf(target), temporary); error != FileError::none) {
-        return error;
+        return {error, {}};
     }
 
     mode_t mode = 0;
@@ -288,9 +292,9 @@ FileError replaceWholeFile(const std::string& path, std::span<const std::uint8_t
     if (failure == 0 && ::fchmod(temporary.fd.get(), mode) != 0) failure = errno;
     if (failure == 0 && ::fsync(temporary.fd.get()) != 0) failure = errno;
     if (failure == 0) failure = publish(temporary, target, ifExists);
-    if (failure != 0) return errorFrom(failure);
+    if (failure != 0) return {errorFrom(failure), {}};
     flushFolder(folderOf(target));
-    return FileError::none;
+    return {};
 }
 
 bool fileExists(const std::string& path) {

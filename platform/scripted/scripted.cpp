@@ -218,13 +218,13 @@ sys::FileRead readWholeFile(const std::string& path) {
     return sys::readWholeFile(path);
 }
 
-sys::FileError writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+sys::WriteResult writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     scripted::journal("writeWholeFile", path);
     auto& s = live();
-    const sys::FileError error =
-        s.script->failWrite ? *s.script->failWrite : sys::replaceWholeFile(path, bytes);
-    if (error == sys::FileError::none) s.record.filesWritten.push_back(path);
-    return error;
+    sys::WriteResult result = s.script->failWrite ? sys::WriteResult{*s.script->failWrite, {}}
+                                                  : sys::replaceWholeFile(path, bytes);
+    if (result.error == sys::FileError::none) s.record.filesWritten.push_back(path);
+    return result;
 }
 
 std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText) {

@@ -108,7 +108,7 @@ TEST_F(Faults, ReadOnlyMountIsRefused) {
         SCOPED_TRACE(name);
         const Ending ending = runToEnd(patch(folder.file(name), true));
         EXPECT_EQ(ending.status, outputProblem);
-        expectOneLine(ending.err, {name, "没有权限"});
+        expectOneLine(ending.err, {name, "只读"});
     }
     EXPECT_EQ(fixtures::readFile(target), Bytes(100, 0x55));
     EXPECT_FALSE(fs::exists(folder.file("ro/new.exe")));

@@ -71,7 +71,7 @@ TEST(ReplaceWholeFile, NewFileGetsTheUsualPermissions) {
     const TemporaryFolder folder;
     const Bytes content = fixtures::pseudoRandomBytes(1'200'000);
     const mode_t previousMask = ::umask(027);
-    const FileError error = replaceWholeFile(folder.file("new.exe"), content);
+    const FileError error = replaceWholeFile(folder.file("new.exe"), content).error;
     ::umask(previousMask);
     ASSERT_EQ(error, FileError::none);
     EXPECT_EQ(fixtures::readFile(folder.file("new.exe")), content);
@@ -87,7 +87,7 @@ TEST(ReplaceWholeFile, ReplacedFileKeepsItsPermissions) {
         fixtures::writeFile(path, Bytes(5000, 0xAA));
         fs::permissions(path, static_cast<fs::perms>(mode));
         const Bytes content = fixtures::pseudoRandomBytes(100, mode);
-        ASSERT_EQ(replaceWholeFile(path, content), FileError::none);
+        ASSERT_EQ(replaceWholeFile(path, content).error, FileError::none);
         EXPECT_EQ(fixtures::readFile(path), content) << "a shorter content must not keep the old tail";
         EXPECT_EQ(permissionsOf(path), mode);
         EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
@@ -118,7 +118,7 @@ TEST(ReplaceWholeFile, SymbolicLinkKeepsPointingAtTheReplacedFile) {
         fs::create_symlink(linkText, link);
 
         const Bytes content = fixtures::pseudoRandomBytes(300);
-        ASSERT_EQ(replaceWholeFile(link, content), FileError::none);
+        ASSERT_EQ(replaceWholeFile(link, content).error, FileError::none);
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(fs::read_symlink(link), linkText);
         EXPECT_EQ(fixtures::readFile(folder.file(c.target)), content);
@@ -147,7 +147,7 @@ TEST(ReplaceWholeFile, FailureLeavesTargetAndFolderAsTheyWere) {
         fixtures::writeFile(folder.file("folder/inside"), Bytes(3, 2));
         fs::create_directory_symlink("folder", folder.file("folder-link"));
 
-        EXPECT_EQ(replaceWholeFile(folder.file(c.target), fixtures::pseudoRandomBytes(100)), c.error);
+        EXPECT_EQ(replaceWholeFile(folder.file(c.target), fixtures::pseudoRandomBytes(100)).error, c.error);
         EXPECT_EQ(fixtures::readFile(folder.file("c3.exe")), Bytes(10, 1));
         EXPECT_TRUE(fs::is_directory(folder.file("folder")));
         EXPECT_EQ(fixtures::readFile(folder.file("folder/inside")), Bytes(3, 2));
@@ -166,8 +166,8 @@ TEST(ReplaceWholeFile, ReadOnlyTargetIsRefused) {
         const std::string path = folder.file("c3.exe");
         fixtures::writeFile(path, Bytes(50, 0xAA));
         fs::permissions(path, static_cast<fs::perms>(mode));
-        EXPECT_EQ(checkTarget(path, IfExists::replace), FileError::accessDenied);
-        EXPECT_EQ(replaceWholeFile(path, Bytes(10, 1)), FileError::accessDenied);
+        EXPECT_EQ(checkTarget(path, IfExists::replace).error, FileError::accessDenied);
+        EXPECT_EQ(replaceWholeFile(path, Bytes(10, 1)).error, FileError::accessDenied);
         EXPECT_EQ(fixtures::readFile(path), Bytes(50, 0xAA));
         EXPECT_EQ(permissionsOf(path), mode);
         EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
@@ -178,17 +178,17 @@ TEST(ReplaceWholeFile, ReadOnlyTargetIsRefused) {
 TEST(ReplaceWholeFile, RefusingToReplaceKeepsAnExistingFile) {
     const TemporaryFolder folder;
     const std::string path = folder.file("out.exe");
-    EXPECT_EQ(checkTarget(path, IfExists::refuse), FileError::none);
-    ASSERT_EQ(replaceWholeFile(path, Bytes(20, 1), IfExists::refuse), FileError::none);
+    EXPECT_EQ(checkTarget(path, IfExists::refuse).error, FileError::none);
+    ASSERT_EQ(replaceWholeFile(path, Bytes(20, 1), IfExists::refuse).error, FileError::none);
     EXPECT_EQ(fixtures::readFile(path), Bytes(20, 1));
 
-    EXPECT_EQ(checkTarget(path, IfExists::refuse), FileError::exists);
-    EXPECT_EQ(replaceWholeFile(path, Bytes(30, 2), IfExists::refuse), FileError::exists);
+    EXPECT_EQ(checkTarget(path, IfExists::refuse).error, FileError::exists);
+    EXPECT_EQ(replaceWholeFile(path, Bytes(30, 2), IfExists::refuse).error, FileError::exists);
     EXPECT_EQ(fixtures::readFile(path), Bytes(20, 1));
 
     // A link to nothing is a name taken as well.
     fs::create_symlink("missing.exe", folder.file("dangling"));
-    EXPECT_EQ(replaceWholeFile(folder.file("dangling"), Bytes(5, 3), IfExists::refuse), FileError::exists);
+    EXPECT_EQ(replaceWholeFile(folder.file("dangling"), Bytes(5, 3), IfExists::refuse).error, FileError::exists);
     EXPECT_TRUE(fs::is_symlink(folder.file("dangling")));
     EXPECT_FALSE(fs::exists(folder.file("missing.exe")));
     EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
@@ -252,8 +252,8 @@ TEST_F(SpecialFiles, AreNotReplaced) {
         for (const std::string& path : {folder.file(c.name), folder.file("links/") + c.name}) {
             for (const IfExists ifExists : {IfExists::replace, IfExists::refuse}) {
                 SCOPED_TRACE(path + (ifExists == IfExists::replace ? ", replace" : ", refuse"));
-                EXPECT_EQ(checkTarget(path, ifExists), c.kind);
-                EXPECT_EQ(replaceWholeFile(path, Bytes(10, 1), ifExists), c.kind);
+                EXPECT_EQ(checkTarget(path, ifExists).error, c.kind);
+                EXPECT_EQ(replaceWholeFile(path, Bytes(10, 1), ifExists).error, c.kind);
                 EXPECT_EQ(fs::status(folder.file(c.name)).type(), c.type);
             }
         }

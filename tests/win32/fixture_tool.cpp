@@ -18,7 +18,7 @@ namespace {
 using namespace c3ws;
 
 int writeOut(const std::string& path, const sys::Bytes& bytes) {
-    if (sys::replaceWholeFile(path, bytes) != sys::FileError::none) {
+    if (sys::replaceWholeFile(path, bytes).error != sys::FileError::none) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return 1;
     }

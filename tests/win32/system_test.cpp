@@ -25,14 +25,20 @@ void check(bool ok, const std::string& what) {
 }
 
 const char* nameOf(FileError e) {
-    static const char* names[] = {"none",   "notFound", "isFolder", "accessDenied",
-                                  "inUse",  "diskFull", "tooLarge", "other",
-                                  "isPipe", "isDevice", "isSocket", "exists"};
+    static const char* names[] = {"none",          "notFound",      "isFolder",    "accessDenied",
+                                  "inUse",         "diskFull",      "tooLarge",    "other",
+                                  "isPipe",        "isDevice",      "isSocket",    "exists",
+                                  "nameTooLong",   "linkLoop",      "readOnlyDrive", "quotaExceeded",
+                                  "mountPoint",    "tooManyLinks",  "unsafeLink",  "targetChanged"};
     return names[static_cast<int>(e)];
 }
 
 void expectError(FileError got, FileError wanted, const std::string& what) {
     check(got == wanted, what + ": " + nameOf(got) + ", wanted " + nameOf(wanted));
+}
+
+void expectError(const sys::WriteResult& got, FileError wanted, const std::string& what) {
+    expectError(got.error, wanted, what);
 }
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
@@ -70,9 +76,9 @@ void hexConversion() {
 
 void writes(const std::string& folder) {
     const std::string target = folder + "\\目标 target.exe";
-    check(sys::replaceWholeFile(target, bytesOf("first")) == FileError::none, "new file written");
+    check(sys::replaceWholeFile(target, bytesOf("first")).error == FileError::none, "new file written");
     check(contentOf(target) == "first", "new file holds its bytes");
-    check(sys::replaceWholeFile(target, bytesOf("second!")) == FileError::none, "existing file replaced");
+    check(sys::replaceWholeFile(target, bytesOf("second!")).error == FileError::none, "existing file replaced");
     check(contentOf(target) == "second!", "replaced file holds the new bytes");
 
     // Held by another program (the game running): refused, left as it was.
@@ -90,14 +96,14 @@ void writes(const std::string& folder) {
     expectError(sys::replaceWholeFile(folder, bytesOf("x")), FileError::isFolder, "folder as target");
     expectError(sys::replaceWholeFile(folder + "\\missing\\out.exe", bytesOf("x")), FileError::notFound,
                 "target in a missing folder");
-    check(sys::replaceWholeFile(folder + "\\empty.exe", {}) == FileError::none, "empty file written");
+    check(sys::replaceWholeFile(folder + "\\empty.exe", {}).error == FileError::none, "empty file written");
     check(filesIn(folder) == 2, "no temporary file left, " + std::to_string(filesIn(folder)) + " entries");
 }
 
 // Without replace, an existing target stays; a new one is written.
 void writesWithoutReplacing(const std::string& folder) {
     const std::string target = folder + "\\kept.exe";
-    check(sys::replaceWholeFile(target, bytesOf("first"), sys::IfExists::refuse) == FileError::none,
+    check(sys::replaceWholeFile(target, bytesOf("first"), sys::IfExists::refuse).error == FileError::none,
           "new file written without replacing");
     expectError(sys::checkTarget(target, sys::IfExists::refuse), FileError::exists, "existing target checked");
     expectError(sys::replaceWholeFile(target, bytesOf("second"), sys::IfExists::refuse), FileError::exists,

@@ -43,7 +43,6 @@ FileError errorFrom(DWORD code) {
         case ERROR_DIRECTORY:
         case ERROR_NOT_READY: return FileError::notFound;
         case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT:
         case ERROR_NETWORK_ACCESS_DENIED:
         case ERROR_PRIVILEGE_NOT_HELD:
         case errorElevationRequired:
@@ -54,9 +53,14 @@ FileError errorFrom(DWORD code) {
         case ERROR_USER_MAPPED_FILE:
         case ERROR_BUSY:
         case ERROR_DRIVE_LOCKED: return FileError::inUse;
+        case ERROR_WRITE_PROTECT: return FileError::readOnlyDrive;
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-        case errorDiskQuotaExceeded: return FileError::diskFull;
+        case ERROR_HANDLE_DISK_FULL: return FileError::diskFull;
+        case errorDiskQuotaExceeded: return FileError::quotaExceeded;
+        case ERROR_FILENAME_EXCED_RANGE: return FileError::nameTooLong;
+        case ERROR_CANT_RESOLVE_FILENAME: return FileError::linkLoop;
+        case ERROR_NOT_SAME_DEVICE: return FileError::mountPoint;
+        case ERROR_TOO_MANY_LINKS: return FileError::tooManyLinks;
         case ERROR_NOT_ENOUGH_MEMORY:
         case ERROR_OUTOFMEMORY:
         case ERROR_FILE_TOO_LARGE: return FileError::tooLarge;
@@ -312,27 +316,27 @@ FileRead readWholeFile(const std::string& path) {
     return result;
 }
 
-FileError checkTarget(const std::string& path, IfExists ifExists) {
+WriteResult checkTarget(const std::string& path, IfExists ifExists) {
     bool exists = false;
-    return examineTarget(replacementTarget(widen(path)), ifExists, exists);
+    return {examineTarget(replacementTarget(widen(path)), ifExists, exists), {}};
 }
 
-FileError replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                           IfExists ifExists) {
+WriteResult replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                             IfExists ifExists) {
     const std::wstring target = replacementTarget(widen(path));
     bool exists = false;
     if (const FileError error = examineTarget(target, ifExists, exists); error != FileError::none) {
-        return error;
+        return {error, {}};
     }
 
     std::wstring temporary;
     Handle file = createTemporaryBeside(target, temporary);
-    if (!file.valid()) return errorFrom(GetLastError());
+    if (!file.valid()) return {errorFrom(GetLastError()), {}};
 
     DWORD failure = ERROR_SUCCESS;
     if (!writeAll(file.get(), bytes) || !FlushFileBuffers(file.get())) failure = GetLastError();
     if (failure == ERROR_SUCCESS) failure = moveIntoPlace(file, temporary, target, ifExists);
-    if (failure == ERROR_SUCCESS) return FileError::none;
+    if (failure == ERROR_SUCCESS) return {};
     if (file.valid()) {
         FILE_DISPOSITION_INFO dispose{TRUE};
         SetFileInformationByHandle(file.get(), FileDispositionInfo, &dispose, sizeof dispose);
@@ -340,7 +344,7 @@ FileError replaceWholeFile(const std::string& path, std::span<const std::uint8_t
     }
     DeleteFileW(temporary.c_str());
     const FileError error = errorFrom(failure);
-    return exists ? whyNotReplaceable(target, error) : error;
+    return {exists ? whyNotReplaceable(target, error) : error, {}};
 }
 
 bool fileExists(const std::string& path) {
