@@ -67,16 +67,17 @@ Outcome runPatch(const Arguments& arguments) {
 
     const std::string output = arguments.output.value_or(defaultOutputPath(input.path, item));
     const sys::IfExists ifExists = arguments.force ? sys::IfExists::replace : sys::IfExists::refuse;
-    if (const sys::WriteResult refused = sys::checkTarget(output, ifExists); refused.error != sys::FileError::none) {
-        return outputFailure(output, refused);
-    }
+    // Found and checked once; the write goes through what was checked.
+    sys::WriteTarget target(output, ifExists);
+    if (target.checked().error != sys::FileError::none) return outputFailure(output, target.checked());
 
     // The build takes the image's place: no second buffer.
     const std::span<const std::uint8_t> bytes = hexImageToBytesInPlace(built.image);
     if (bytes.size() != size) return {ExitCode::internal, messages::buildRefused(item)};
 
-    // Checked again by the write itself: another run may have made the file since.
-    const sys::WriteResult result = sys::replaceWholeFile(output, bytes, ifExists);
+    // The write makes sure it replaces what was checked: another run may have
+    // made or replaced the file since.
+    const sys::WriteResult result = target.write(bytes);
     if (result.error != sys::FileError::none) return outputFailure(output, result);
     return {ExitCode::success, messages::written(output, item, bytes.size())};
 }

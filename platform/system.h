@@ -108,23 +108,59 @@ struct FileRead {
 // is read. Running out of memory gives tooLarge, never an exception.
 FileRead readWholeFile(const std::string& path);
 
-// Writes the bytes whole or not at all: a temporary file in the target's folder,
-// flushed, then renamed over the target, and the folder flushed. On failure the
-// target is as it was and no temporary file is left; a process killed meanwhile
-// leaves none either on Linux (the file has no name until it is complete).
-// An existing target that is a symbolic link has the file it points to replaced,
-// not the link. Only a regular file is replaced: a folder, pipe, device or socket
-// is refused before anything is written, and so is a read-only file (no write
-// permission for the caller), on every system alike.
-// A replaced file keeps its mode and, where the caller may set them, its owner
-// and group; when it cannot keep them it loses its setuid and setgid bits.
-WriteResult replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                             IfExists ifExists = IfExists::replace);
+// A write's target, found and checked once. The folder it lies in is held open
+// from the checks to the rename, and every step of the write is relative to it:
+// a folder swapped for a link meanwhile, or a path looked up anew, cannot steer
+// the write elsewhere.
+//
+// On POSIX systems the path is walked one name at a time; a symbolic link on it,
+// the last name included, is followed only where the kernel's protected_symlinks
+// rule lets this user follow it (the link is the user's own, or its folder is
+// not both sticky and world-writable, or the link's owner owns that folder), and
+// is refused with FileError::unsafeLink otherwise, whatever the machine's
+// setting. A link as the target has the file it points to replaced, not the link.
+// A replaced file breaks hard links: another name of it keeps the old content.
+//
+// Only a regular file is replaced: a folder, pipe, device or socket is refused
+// before anything is written, and so is a read-only file (no write permission
+// for the caller), on every system alike.
+class WriteTarget {
+public:
+    WriteTarget(const std::string& path, IfExists ifExists);
+    ~WriteTarget();
+    WriteTarget(const WriteTarget&) = delete;
+    WriteTarget& operator=(const WriteTarget&) = delete;
 
-// What replaceWholeFile would refuse about the target before writing anything:
-// not a regular file, read-only, or existing when it must not be replaced. For
-// a refusal before the work starts; the write checks again.
-WriteResult checkTarget(const std::string& path, IfExists ifExists);
+    // What the checks found; FileError::none where the write may go ahead.
+    const WriteResult& checked() const { return checked_; }
+
+    // Writes the bytes whole or not at all: a temporary file in the target's
+    // folder, flushed, then renamed over the target, and the folder flushed. On
+    // failure the target is as it was and no temporary file is left. Right
+    // before the rename the entry replaced is checked to be the file the checks
+    // saw; if it is not, nothing is replaced (FileError::targetChanged).
+    // A replaced file keeps its mode, its access ACL and, where the caller may
+    // set them, its owner and group; when it cannot keep them it loses its
+    // setuid and setgid bits. No other extended attribute is carried over. A new
+    // file has the rights its folder gives (umask, default ACL). Once only.
+    WriteResult write(std::span<const std::uint8_t> bytes);
+
+private:
+    struct Held;
+    std::unique_ptr<Held> held_;
+    WriteResult checked_;
+};
+
+// The target found, checked and written in one go.
+inline WriteResult replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                                    IfExists ifExists = IfExists::replace) {
+    return WriteTarget(path, ifExists).write(bytes);
+}
+
+// What a write would refuse before writing anything.
+inline WriteResult checkTarget(const std::string& path, IfExists ifExists) {
+    return WriteTarget(path, ifExists).checked();
+}
 
 // True if an entry of that name exists; a folder counts.
 bool fileExists(const std::string& path);

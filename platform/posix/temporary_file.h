@@ -1,0 +1,55 @@
+// The file a write fills before it takes the target's name, in the target's own
+// folder. Where the file system allows, it has no name until it is complete, so
+// a process killed while writing leaves nothing. Names, where one is needed,
+// are unguessable (getrandom) and say whose they are, ".c3widescreen-PID-START-
+// RANDOM", so that a later run in the folder can prove a leftover abandoned
+// (its own user's, its process gone) and remove it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "platform/posix/descriptor.h"
+
+namespace c3ws::sys {
+
+class Temporary {
+public:
+    explicit Temporary(int folder) : folder_(folder) {}
+    ~Temporary();  // removes the file's name, if it has one
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    // Makes the file with the mode given (umask and a default ACL apply).
+    // errno on failure, else 0.
+    int create(mode_t mode);
+    // Gives a file without a name a fresh one. errno on failure, else 0.
+    int name();
+    // Gives the file without a name the target's name, never replacing
+    // anything; EEXIST when the name is taken.
+    int linkAs(const std::string& target);
+    // Moves the named file to the target's name, never replacing anything.
+    int moveAsNew(const std::string& target);
+    // Moves the named file over the target.
+    int moveOver(const std::string& target);
+
+    int fd() const { return fd_.get(); }
+    bool named() const { return !name_.empty(); }
+    const std::string& nameInFolder() const { return name_; }
+
+private:
+    int folder_;
+    Descriptor fd_;
+    std::string name_;  // empty while the file has no name, and after it took the target's
+};
+
+// A name in the pattern above that nothing uses yet (by chance of 2^64).
+std::string freshTemporaryName();
+
+// Removes the files in the folder that earlier runs of this user left, killed
+// between naming their file and the rename: names of the pattern, regular
+// files, this user's, of a process that no longer runs.
+void removeAbandonedTemporaries(int folder);
+
+}  // namespace c3ws::sys

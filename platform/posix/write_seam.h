@@ -1,0 +1,24 @@
+// Test seams of the whole-file write: the tests make the write take the paths
+// of file systems that lack unnamed files or a rename that never replaces, and
+// stop it between its steps (to swap a folder, or to kill it, at a moment of
+// their choosing). The program itself never sets them; left alone they cost a
+// null check per step.
+#pragma once
+
+namespace c3ws::sys::seam {
+
+enum class Step {
+    checked,  // the target is found and checked; no temporary file exists yet
+    written,  // the bytes are in the temporary file and flushed; it has no name yet
+    named,    // the temporary file has its name; next: the last check and the rename
+};
+
+struct WriteSeam {
+    bool noUnnamedFiles = false;     // as on file systems without O_TMPFILE
+    bool noRenameNoReplace = false;  // as on systems without renameat2(RENAME_NOREPLACE)
+    void (*pause)(Step) = nullptr;   // called at each step
+};
+
+WriteSeam& writeSeam();
+
+}  // namespace c3ws::sys::seam
