@@ -1,0 +1,177 @@
+// A write through symbolic links that another user of the machine could have
+// planted. A link is followed only where the kernel's protected_symlinks rule
+// would follow it for the writer, on the last name of the path and on the way
+// to it alike; otherwise the write is refused, names the link and what it points
+// to, and writes nothing. The kernel itself, with the rule switched on, must
+// agree on every last name; it does not check the links on the way, which the
+// program does (a folder reached through another user's link is a folder that
+// user chose).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/system.h"
+#include "tests/fixtures/fixtures.h"
+#include "tests/system/other_users.h"
+
+namespace c3ws::sys {
+namespace {
+
+using fixtures::TemporaryFolder;
+using testing::OtherUsers;
+namespace fs = std::filesystem;
+
+enum class Who { root, attacker, victim };
+
+struct Case {
+    const char* name;
+    Who folderOwner;   // of the shared folder the link lies in
+    mode_t folderMode;
+    Who linkOwner;
+    Who writer;
+    bool onTheWay;     // the link is a folder on the way, not the last name
+    bool followed;
+};
+
+constexpr Case cases[] = {
+    {"another user's link in a sticky world-writable folder, root writing", Who::root, 01777, Who::attacker,
+     Who::root, false, false},
+    {"another user's link there, an ordinary user writing", Who::root, 01777, Who::attacker, Who::victim, false,
+     false},
+    {"another user's link to a folder on the way, root writing", Who::root, 01777, Who::attacker, Who::root, true,
+     false},
+    {"another user's link to a folder on the way, an ordinary user writing", Who::root, 01777, Who::attacker,
+     Who::victim, true, false},
+    {"root's own link there", Who::root, 01777, Who::root, Who::root, false, true},
+    {"the ordinary user's own link there", Who::root, 01777, Who::victim, Who::victim, true, true},
+    {"a link of the shared folder's owner", Who::attacker, 01777, Who::attacker, Who::root, false, true},
+    {"world-writable but not sticky", Who::root, 0777, Who::attacker, Who::root, true, true},
+    {"sticky but not world-writable", Who::root, 01775, Who::attacker, Who::root, false, true},
+};
+
+class Links : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::optional<OtherUsers> found = testing::otherUsers();
+        if (!found) GTEST_SKIP() << "needs root, to act as other users (CI runs as root)";
+        users = *found;
+        ::chmod(folder.path().c_str(), 0755);
+    }
+    uid_t uidOf(Who who) const {
+        return who == Who::root ? 0 : who == Who::attacker ? users.attacker : users.victim;
+    }
+
+    // private/config, the writer's own file in the writer's own closed folder,
+    // and shared/LINK pointing to it (or to private, on the way).
+    std::string plant(const Case& c) const {
+        const uid_t writer = uidOf(c.writer);
+        const std::string privateFolder = folder.file("private");
+        fs::create_directory(privateFolder);
+        fixtures::writeFile(privateFolder + "/config", Bytes{'o', 'l', 'd'});
+        EXPECT_EQ(::chown(privateFolder.c_str(), writer, writer), 0);
+        EXPECT_EQ(::chmod(privateFolder.c_str(), 0700), 0);
+        EXPECT_EQ(::chown((privateFolder + "/config").c_str(), writer, writer), 0);
+        EXPECT_EQ(::chmod((privateFolder + "/config").c_str(), 0600), 0);
+
+        const std::string shared = folder.file("shared");
+        fs::create_directory(shared);
+        EXPECT_EQ(::chown(shared.c_str(), uidOf(c.folderOwner), uidOf(c.folderOwner)), 0);
+        EXPECT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+        const std::string link = shared + (c.onTheWay ? "/dir" : "/out.exe");
+        fs::create_symlink(c.onTheWay ? privateFolder : privateFolder + "/config", link);
+        EXPECT_EQ(::lchown(link.c_str(), uidOf(c.linkOwner), uidOf(c.linkOwner)), 0);
+        return c.onTheWay ? shared + "/dir/config" : link;
+    }
+
+    OtherUsers users{};
+    const TemporaryFolder folder;
+};
+
+TEST_F(Links, FollowedOnlyWhereTheKernelWouldFollowThem) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = plant(c);
+        const std::string config = folder.file("private/config");
+
+        for (const IfExists ifExists : {IfExists::refuse, IfExists::replace}) {
+            const int error = testing::runAs(uidOf(c.writer), [&] {
+                return static_cast<int>(replaceWholeFile(path, Bytes{'n', 'e', 'w'}, ifExists).error);
+            });
+            if (c.followed) {
+                const FileError expected = ifExists == IfExists::refuse ? FileError::exists : FileError::none;
+                EXPECT_EQ(error, static_cast<int>(expected));
+            } else {
+                EXPECT_EQ(error, static_cast<int>(FileError::unsafeLink));
+            }
+        }
+        const Bytes expected = c.followed ? Bytes{'n', 'e', 'w'} : Bytes{'o', 'l', 'd'};
+        EXPECT_EQ(fixtures::readFile(config), expected);
+        struct stat info {};
+        ASSERT_EQ(::stat(config.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, uidOf(c.writer)) << "a replaced file stays its owner's";
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+
+        testing::KernelLinkRule rule;
+        if (rule.on() && !c.onTheWay) {
+            const int opened = testing::runAs(uidOf(c.writer), [&] {
+                const int fd = ::open(path.c_str(), O_RDONLY);
+                if (fd >= 0) ::close(fd);
+                return fd >= 0 ? 1 : 0;
+            });
+            EXPECT_EQ(opened, c.followed ? 1 : 0) << "the kernel's own rule disagrees";
+        }
+        fs::remove_all(folder.file("shared"));
+        fs::remove_all(folder.file("private"));
+    }
+}
+
+// The refusal names the link as reached and what is written in it, for the
+// message; a relative link's text stands as written.
+TEST_F(Links, RefusalNamesTheLinkAndWhereItPoints) {
+    const std::string shared = folder.file("shared");
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    fs::create_directory(folder.file("private"));
+    fixtures::writeFile(folder.file("private/config"), Bytes{1});
+    fs::create_directory_symlink("../private", shared + "/dir");
+    ASSERT_EQ(::lchown((shared + "/dir").c_str(), users.attacker, users.attacker), 0);
+
+    for (const std::string& path : {shared + "/dir/config", shared + "/./dir/config"}) {
+        SCOPED_TRACE(path);
+        const WriteResult result = replaceWholeFile(path, Bytes{2});
+        EXPECT_EQ(result.error, FileError::unsafeLink);
+        ASSERT_TRUE(result.link.has_value());
+        EXPECT_EQ(fs::path(result.link->path).lexically_normal(), fs::path(shared + "/dir"));
+        EXPECT_EQ(result.link->pointsTo, "../private");
+        EXPECT_EQ(checkTarget(path, IfExists::replace).error, FileError::unsafeLink);
+    }
+    EXPECT_EQ(fixtures::readFile(folder.file("private/config")), Bytes{1});
+}
+
+// Links that lead nowhere good are told apart from a missing file.
+TEST(LinkLoops, AreReportedAsSuch) {
+    const TemporaryFolder folder;
+    fs::create_symlink("b", folder.file("a"));
+    fs::create_symlink("a", folder.file("b"));
+    fs::create_symlink("self/out.exe", folder.file("self"));
+    for (const char* name : {"a", "self/out.exe"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(replaceWholeFile(folder.file(name), Bytes{1}).error, FileError::linkLoop);
+    }
+    EXPECT_TRUE(fs::is_symlink(folder.file("a")));
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+}
+
+TEST(LongNames, AreReportedAsSuch) {
+    const TemporaryFolder folder;
+    EXPECT_EQ(replaceWholeFile(folder.file(std::string(256, 'n')), Bytes{1}).error, FileError::nameTooLong);
+    EXPECT_EQ(replaceWholeFile(folder.file(std::string(255, 'n')), Bytes{1}).error, FileError::none);
+}
+
+}  // namespace
+}  // namespace c3ws::sys

@@ -1,0 +1,43 @@
+// Other users of the same machine, for the tests of what they can do to a
+// write: fresh user ids that no account uses, work done as one of them in a
+// child process, and the kernel's own rule on links switched on for a while.
+// Everything here needs root; without it the tests say so and skip.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace c3ws::testing {
+
+struct OtherUsers {
+    uid_t attacker;  // plants links and swaps folders
+    uid_t victim;    // an ordinary user whose files must stay theirs
+};
+
+// Two user ids that no account of this machine has (group ids of the same
+// numbers); nothing without root.
+std::optional<OtherUsers> otherUsers();
+
+// Runs the work in a child process as the user (and the group of the same
+// number), and gives back what the work returned; -1 if the child failed.
+int runAs(uid_t user, const std::function<int()>& work);
+
+// Switches fs.protected_symlinks on and puts the old value back at the end:
+// the tests compare the program's rule with the kernel's.
+class KernelLinkRule {
+public:
+    KernelLinkRule();
+    ~KernelLinkRule();
+    KernelLinkRule(const KernelLinkRule&) = delete;
+    KernelLinkRule& operator=(const KernelLinkRule&) = delete;
+    bool on() const { return on_; }
+
+private:
+    std::string before_;
+    bool on_ = false;
+};
+
+}  // namespace c3ws::testing

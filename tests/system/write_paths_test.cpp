@@ -1,0 +1,303 @@
+// The whole-file write on each of its paths: with unnamed temporary files and a
+// rename that never replaces (Linux on ext4, tmpfs, btrfs, xfs), with a named
+// temporary file (FUSE, network file systems), and with a named one and no
+// such rename either (older kernels). Each path must give the same: the content,
+// the rights, a refusal without --force, and no file left behind on failure,
+// also when another process changes the folder between the steps of the write.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+#include "platform/posix/write_seam.h"
+#include "platform/system.h"
+#include "tests/fixtures/fixtures.h"
+
+namespace c3ws::sys {
+namespace {
+
+using fixtures::TemporaryFolder;
+using seam::Step;
+namespace fs = std::filesystem;
+
+struct WritePath {
+    const char* name;
+    bool noUnnamedFiles;
+    bool noRenameNoReplace;
+};
+
+void PrintTo(const WritePath& path, std::ostream* out) { *out << path.name; }
+
+constexpr WritePath writePaths[] = {
+    {"unnamed", false, false},
+    {"named", true, false},
+    {"named, no rename without replacing", true, true},
+};
+
+// What the test does at a step of the write, in place of another process.
+std::function<void(Step)> atStep;
+
+class WritePaths : public ::testing::TestWithParam<WritePath> {
+protected:
+    void SetUp() override {
+        seam::writeSeam() = {GetParam().noUnnamedFiles, GetParam().noRenameNoReplace,
+                             [](Step step) { if (atStep) atStep(step); }};
+    }
+    void TearDown() override {
+        seam::writeSeam() = {};
+        atStep = nullptr;
+    }
+    mode_t modeOf(const std::string& path) const {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        return info.st_mode & 07777;
+    }
+
+    const TemporaryFolder folder;
+    const Bytes content = fixtures::pseudoRandomBytes(70'000, 5);
+};
+
+TEST_P(WritePaths, NewFileTakesTheFoldersRights) {
+    const mode_t previousMask = ::umask(027);
+    const WriteResult result = replaceWholeFile(folder.file("new.exe"), content, IfExists::refuse);
+    ::umask(previousMask);
+    ASSERT_EQ(result.error, FileError::none);
+    EXPECT_EQ(fixtures::readFile(folder.file("new.exe")), content);
+    EXPECT_EQ(modeOf(folder.file("new.exe")), 0640u);
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+}
+
+TEST_P(WritePaths, ReplacedFileKeepsItsRights) {
+    const std::string target = folder.file("c3.exe");
+    for (const mode_t mode : {0600u, 0751u, 02755u}) {
+        SCOPED_TRACE(mode);
+        fixtures::writeFile(target, Bytes(100'000, 0xAA));
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        ASSERT_EQ(replaceWholeFile(target, content).error, FileError::none);
+        EXPECT_EQ(fixtures::readFile(target), content);
+        EXPECT_EQ(modeOf(target), mode);
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+    }
+}
+
+TEST_P(WritePaths, WithoutForceAnExistingFileStays) {
+    const std::string target = folder.file("out.exe");
+    fixtures::writeFile(target, Bytes(10, 1));
+    EXPECT_EQ(replaceWholeFile(target, content, IfExists::refuse).error, FileError::exists);
+    EXPECT_EQ(fixtures::readFile(target), Bytes(10, 1));
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+}
+
+// Another process creates the target while the bytes are being written: it is
+// kept, without --force as "exists" and with --force as a target that changed
+// (the checks found no file to replace, so none is replaced).
+TEST_P(WritePaths, TargetMadeMeanwhileIsKept) {
+    const std::string target = folder.file("out.exe");
+    for (const IfExists ifExists : {IfExists::refuse, IfExists::replace}) {
+        SCOPED_TRACE(ifExists == IfExists::refuse ? "refuse" : "replace");
+        fs::remove(target);
+        atStep = [&](Step step) {
+            if (step == Step::written) fixtures::writeFile(target, Bytes(10, 2));
+        };
+        const FileError expected = ifExists == IfExists::refuse ? FileError::exists : FileError::targetChanged;
+        EXPECT_EQ(replaceWholeFile(target, content, ifExists).error, expected);
+        EXPECT_EQ(fixtures::readFile(target), Bytes(10, 2));
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+    }
+}
+
+// The target is swapped for another file right before the rename: the other
+// file stays, nothing is replaced, and the run says so.
+TEST_P(WritePaths, TargetSwappedBeforeTheRenameIsKept) {
+    const std::string target = folder.file("out.exe");
+    fixtures::writeFile(target, Bytes(10, 1));
+    atStep = [&](Step step) {
+        if (step != Step::named) return;
+        fixtures::writeFile(folder.file("other"), Bytes(10, 3));
+        fs::rename(folder.file("other"), target);
+    };
+    EXPECT_EQ(replaceWholeFile(target, content).error, FileError::targetChanged);
+    EXPECT_EQ(fixtures::readFile(target), Bytes(10, 3));
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+}
+
+// The folder is swapped for a link to another folder once it has been checked:
+// the write goes on in the folder that was checked, and the other is untouched.
+TEST_P(WritePaths, FolderSwappedAfterTheChecksIsNotFollowed) {
+    for (const IfExists ifExists : {IfExists::refuse, IfExists::replace}) {
+        SCOPED_TRACE(ifExists == IfExists::refuse ? "refuse" : "replace");
+        fs::create_directory(folder.file("dir"));
+        fs::create_directory(folder.file("elsewhere"));
+        if (ifExists == IfExists::replace) {
+            fixtures::writeFile(folder.file("dir/out.exe"), Bytes(10, 1));
+            fixtures::writeFile(folder.file("elsewhere/out.exe"), Bytes(10, 4));
+        }
+        atStep = [&](Step step) {
+            if (step != Step::checked) return;
+            fs::rename(folder.file("dir"), folder.file("dir.moved"));
+            fs::create_directory_symlink("elsewhere", folder.file("dir"));
+        };
+        ASSERT_EQ(replaceWholeFile(folder.file("dir/out.exe"), content, ifExists).error, FileError::none);
+        EXPECT_EQ(fixtures::readFile(folder.file("dir.moved/out.exe")), content);
+        if (ifExists == IfExists::replace) {
+            EXPECT_EQ(fixtures::readFile(folder.file("elsewhere/out.exe")), Bytes(10, 4));
+        } else {
+            EXPECT_FALSE(fs::exists(folder.file("elsewhere/out.exe")));
+        }
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+        for (const char* name : {"dir", "dir.moved", "elsewhere"}) fs::remove_all(folder.file(name));
+    }
+}
+
+// Killed at the moment its file is most exposed (named, not yet renamed, or
+// named while it is written): the target is as it was, and the next write in
+// the folder removes what the killed one left.
+TEST_P(WritePaths, NextRunRemovesWhatAKilledRunLeft) {
+    const std::string target = folder.file("out.exe");
+    for (const Step step : {Step::written, Step::named}) {
+        SCOPED_TRACE(step == Step::written ? "killed after writing" : "killed after naming");
+        if (step == Step::written && !GetParam().noUnnamedFiles) continue;  // no name yet there
+        fixtures::writeFile(target, Bytes(10, 1));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            atStep = [step](Step now) {
+                if (now == step) ::raise(SIGKILL);
+            };
+            (void)replaceWholeFile(target, Bytes(20, 2));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the write ran through without stopping";
+        EXPECT_EQ(fixtures::readFile(target), Bytes(10, 1));
+        ASSERT_EQ(fixtures::writeLeftovers(folder.path()).size(), 1u);
+
+        ASSERT_EQ(replaceWholeFile(folder.file("next.exe"), content).error, FileError::none);
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPath, WritePaths, ::testing::ValuesIn(writePaths),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+// When a process started, as /proc says: field 22 of its stat line.
+unsigned long long startOf(pid_t pid) {
+    std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (stat == nullptr) return 0;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+    std::fclose(stat);
+    if (!read) return 0;
+    const char* at = std::strrchr(line, ')');
+    unsigned long long start = 0;
+    for (int field = 2; at != nullptr && field < 22; ++field) at = std::strchr(at + 1, ' ');
+    if (at != nullptr) start = std::strtoull(at + 1, nullptr, 10);
+    return start;
+}
+
+// Only what can be proven abandoned is removed: the pattern, a regular file,
+// the same user, a process that is gone (or whose number a later process took).
+TEST(AbandonedTemporaries, OnlyProvenOnesAreRemoved) {
+    const TemporaryFolder folder;
+    const std::string self = std::to_string(::getpid());
+    const std::string selfStart = std::to_string(startOf(::getpid()));
+    ASSERT_NE(selfStart, "0") << "no /proc";
+    const pid_t gone = [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const std::string random = "-0123456789abcdef";
+    const Case cases[] = {
+        {".c3widescreen-" + std::to_string(gone) + "-" + selfStart + random, true},
+        {".c3widescreen-" + self + "-" + std::to_string(startOf(::getpid()) - 1) + random, true},
+        {".c3widescreen-" + self + "-" + selfStart + random, false},  // a live process's file
+        {".c3widescreen-" + std::to_string(gone) + "-" + selfStart + "-0123456789ABCDEF", false},
+        {".c3widescreen-" + std::to_string(gone) + "-" + selfStart + "-0123", false},
+        {".c3widescreen-" + std::to_string(gone) + "-0-6b8b4567", false},
+        {".c3widescreen-XXXXXX", false},
+        {"c3widescreen-" + std::to_string(gone) + "-" + selfStart + random, false},
+    };
+    for (const Case& c : cases) fixtures::writeFile(folder.file(c.name), Bytes(3, 1));
+    const std::string folderLike = ".c3widescreen-" + std::to_string(gone) + "-" + selfStart + "-fedcba9876543210";
+    fs::create_directory(folder.file(folderLike));
+
+    ASSERT_EQ(replaceWholeFile(folder.file("out.exe"), Bytes(5, 2)).error, FileError::none);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(folder.file(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(folder.file(folderLike)));
+}
+
+// Another user's leftover is not this run's to judge.
+TEST(AbandonedTemporaries, AnotherUsersAreKept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to own a file as another user (CI runs as root)";
+    const TemporaryFolder folder;
+    const pid_t gone = [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const std::string name = ".c3widescreen-" + std::to_string(gone) + "-1-0123456789abcdef";
+    fixtures::writeFile(folder.file(name), Bytes(3, 1));
+    ASSERT_EQ(::chown(folder.file(name).c_str(), 61234, 61234), 0);
+    ASSERT_EQ(replaceWholeFile(folder.file("out.exe"), Bytes(5, 2)).error, FileError::none);
+    EXPECT_TRUE(fs::exists(folder.file(name)));
+}
+
+// Names a third party cannot guess: this process, when it started, and 64
+// random bits, new for every file; names taken already do not stop a write.
+TEST(TemporaryNames, AreUnguessable) {
+    const TemporaryFolder folder;
+    const std::regex pattern("\\.c3widescreen-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(startOf(::getpid())) + "-[0-9a-f]{16}");
+    std::vector<std::string> seen;
+    seam::writeSeam().pause = [](Step step) {
+        if (step == Step::named) atStep(step);
+    };
+    atStep = [&](Step) {
+        for (const std::string& path : fixtures::writeLeftovers(folder.path())) {
+            const std::string name = fs::path(path).filename().string();
+            if (!name.ends_with("-6b8b4567")) seen.push_back(name);
+        }
+    };
+    // What a predictable name would have been: taken in advance.
+    for (int serial = 0; serial < 50; ++serial) {
+        fixtures::writeFile(folder.file(".c3widescreen-" + std::to_string(::getpid()) + "-" + std::to_string(serial) +
+                                        "-6b8b4567"),
+                            {});
+    }
+    const std::string target = folder.file("out.exe");
+    fixtures::writeFile(target, Bytes(1, 0));
+    for (int round = 0; round < 3; ++round) ASSERT_EQ(replaceWholeFile(target, Bytes(5, 2)).error, FileError::none);
+    seam::writeSeam() = {};
+    atStep = nullptr;
+
+    ASSERT_EQ(seen.size(), 3u);
+    for (const std::string& name : seen) EXPECT_TRUE(std::regex_match(name, pattern)) << name;
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[1], seen[2]);
+}
+
+}  // namespace
+}  // namespace c3ws::sys
