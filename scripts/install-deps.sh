@@ -9,7 +9,7 @@ test_packages=("${run_packages[@]}" locales libx11-dev libgtest-dev libbenchmark
                g++-mingw-w64-x86-64-posix wine wine64
                g++-mingw-w64-i686-posix wine32:i386
                git python3 lintian dpkg-dev unzip man-db
-               clang-14 libclang-rt-14-dev e2fsprogs
+               clang-14 libclang-rt-14-dev e2fsprogs strace bindfs
                tesseract-ocr tesseract-ocr-chi-sim fonts-dejavu-core)
 
 case "${1:-}" in

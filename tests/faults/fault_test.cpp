@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <regex>
 #include <thread>
 
 #include "platform/system.h"
@@ -69,7 +70,7 @@ protected:
         std::vector<std::string> arguments{"patch", "--item", std::to_string(item), "--input", input(),
                                            "--output", output};
         if (force) arguments.push_back("--force");
-        return {arguments, folder.path(), {}, {}};
+        return {arguments, folder.path(), {}, {}, {}};
     }
     void expectInputKept() const { EXPECT_EQ(fixtures::readFile(input()), standIn()); }
 
@@ -218,7 +219,7 @@ TEST_F(Faults, PipesAndDevicesAreRefusedAtOnce) {
     for (const Case& c : cases) {
         for (const bool force : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (force ? ", --force" : ""));
-            Launch launch{{"patch", "--item", "6", "--input", c.input, "--output", c.output}, folder.path(), {}, {}};
+            Launch launch{{"patch", "--item", "6", "--input", c.input, "--output", c.output}, folder.path(), {}, {}, {}};
             if (force) launch.arguments.push_back("--force");
             const Ending ending = Child(launch).wait(std::chrono::seconds(10));
             EXPECT_FALSE(ending.hung);
@@ -234,7 +235,10 @@ TEST_F(Faults, PipesAndDevicesAreRefusedAtOnce) {
 }
 
 // Killed at random moments, in the build or in the write: the target is the
-// old file or the whole new one, and no temporary file is ever left.
+// old file or the whole new one. A kill between naming the temporary file and
+// the rename (two system calls with --force) can leave that file; it is one of
+// the program's own, provably abandoned, and the next run in the folder
+// removes it.
 TEST_F(Faults, KilledAtAnyMomentLeavesTheTargetWholeAndNoTemporaryFile) {
     const std::string target = folder.file("out.exe");
     const Bytes old(300'000, 0x55);
@@ -245,6 +249,7 @@ TEST_F(Faults, KilledAtAnyMomentLeavesTheTargetWholeAndNoTemporaryFile) {
     ASSERT_EQ(runToEnd(patch(target, true)).status, 0);
     const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
+    const std::regex ownTemporary(R"(\.c3widescreen-\d+-\d+-[0-9a-f]{16})");
     std::mt19937 random(12);
     std::uniform_int_distribution<long> moment(0, whole.count() * 11 / 10);
     int finished = 0;
@@ -266,8 +271,12 @@ TEST_F(Faults, KilledAtAnyMomentLeavesTheTargetWholeAndNoTemporaryFile) {
             const Bytes now = fixtures::readFile(target);
             EXPECT_TRUE(now == built || (replacing && now == old)) << "a target of " << now.size() << " bytes";
         }
-        EXPECT_EQ(fixtures::writeLeftovers(folder.path()), std::vector<std::string>{});
+        for (const std::string& left : fixtures::writeLeftovers(folder.path())) {
+            EXPECT_TRUE(std::regex_match(fs::path(left).filename().string(), ownTemporary)) << left;
+        }
     }
+    ASSERT_EQ(runToEnd(patch(target, true)).status, 0);
+    EXPECT_EQ(fixtures::writeLeftovers(folder.path()), std::vector<std::string>{});
     expectInputKept();
     std::printf("killed %d of 40 runs, %d finished first (a whole run takes %ld µs)\n", 40 - finished,
                 finished, static_cast<long>(whole.count()));

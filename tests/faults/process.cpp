@@ -27,7 +27,8 @@ Child::Child(const Launch& launch) {
     if (err < 0) throw std::runtime_error("mkstemp failed");
     errPath_ = pattern;
 
-    std::vector<std::string> words{C3WS_CLI_PATH};
+    std::vector<std::string> words = launch.wrapper;
+    words.emplace_back(C3WS_CLI_PATH);
     words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());

@@ -17,6 +17,7 @@ struct Launch {
     std::string folder;                  // the working folder
     std::optional<uid_t> user;           // run as this user (and group of the same number)
     std::optional<std::size_t> addressSpace;  // bytes of address space allowed
+    std::vector<std::string> wrapper;  // a program that runs the command line (strace …)
 };
 
 struct Ending {

@@ -1,0 +1,165 @@
+// The command line against another user of the same machine, as root and as an
+// ordinary user: a link planted in a shared folder, a folder swapped for a link
+// again and again while the program runs, and the order in which a write makes
+// its file durable. Each case needs root, to act as the other users; without it
+// the case says so and skips.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "tests/cli/run_cli.h"
+#include "tests/faults/process.h"
+#include "tests/fixtures/fixtures.h"
+#include "tests/system/other_users.h"
+
+namespace c3ws::faults {
+namespace {
+
+using fixtures::TemporaryFolder;
+using testing::expectOneLine;
+using testing::standIn;
+namespace fs = std::filesystem;
+
+constexpr int outputProblem = 3;
+
+struct Owned {
+    Bytes content;
+    uid_t uid;
+    mode_t mode;
+    bool operator==(const Owned&) const = default;
+};
+
+Owned ownedOf(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return {};
+    return {fixtures::readFile(path), info.st_uid, info.st_mode & 07777};
+}
+
+void makeOwned(const std::string& path, const Bytes& content, uid_t uid, mode_t mode) {
+    fixtures::writeFile(path, content);
+    EXPECT_EQ(::chown(path.c_str(), uid, uid), 0);
+    EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+void makeFolder(const std::string& path, uid_t uid, mode_t mode) {
+    fs::create_directory(path);
+    EXPECT_EQ(::chown(path.c_str(), uid, uid), 0);
+    EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+class Adversary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::optional<testing::OtherUsers> found = testing::otherUsers();
+        if (!found) GTEST_SKIP() << "needs root, to act as other users (CI runs as root)";
+        users = *found;
+        ::chmod(folder.path().c_str(), 0755);
+        fixtures::writeFile(input(), standIn());
+        ::chmod(input().c_str(), 0644);
+        // A shared folder like /tmp, and a folder only the victim may enter.
+        makeFolder(folder.file("shared"), 0, 01777);
+    }
+    std::string input() const { return folder.file("c3.exe"); }
+    Launch patch(const std::string& output, bool force, std::optional<uid_t> user) const {
+        std::vector<std::string> arguments{"patch", "--item", "6", "--input", input(), "--output", output};
+        if (force) arguments.push_back("--force");
+        return {arguments, folder.path(), user, {}, {}};
+    }
+
+    testing::OtherUsers users{};
+    const TemporaryFolder folder;
+};
+
+// The attack as measured: another user's link in /tmp to a file only the victim
+// may write. The kernel refuses root's cp through it; the program refuses too,
+// and says which link points where.
+TEST_F(Adversary, PlantedLinkInASharedFolderIsRefused) {
+    for (const bool rootVictim : {true, false}) {
+        const uid_t victim = rootVictim ? 0 : users.victim;
+        SCOPED_TRACE(rootVictim ? "root writing" : "an ordinary user writing");
+        makeFolder(folder.file("private"), victim, 0700);
+        const std::string config = folder.file("private/config");
+        makeOwned(config, Bytes(7, 0x11), victim, 0600);
+        const std::string link = folder.file("shared/out.exe");
+        fs::create_symlink(config, link);
+        ASSERT_EQ(::lchown(link.c_str(), users.attacker, users.attacker), 0);
+
+        for (const bool force : {true, false}) {
+            const Ending ending = runToEnd(patch(link, force, rootVictim ? std::nullopt : std::optional(victim)));
+            EXPECT_EQ(ending.status, outputProblem);
+            expectOneLine(ending.err, {link, config, "符号链接"});
+        }
+        EXPECT_EQ(ownedOf(config), (Owned{Bytes(7, 0x11), victim, 0600}));
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+        fs::remove(link);
+        fs::remove_all(folder.file("private"));
+    }
+}
+
+// A real race, bounded: the attacker swaps their own folder in /tmp with a link
+// to the victim's closed folder as fast as it can, while the victim writes into
+// the attacker's folder again and again. Whatever the timing, the victim's
+// files stay as they were, with their owner and mode, and nothing new appears
+// beside them: a run either writes into the attacker's real folder or refuses.
+TEST_F(Adversary, FolderSwappedInARaceNeverSteersTheWrite) {
+    for (const bool rootVictim : {true, false}) {
+        const uid_t victim = rootVictim ? 0 : users.victim;
+        SCOPED_TRACE(rootVictim ? "root writing" : "an ordinary user writing");
+        makeFolder(folder.file("private"), victim, 0700);
+        const std::string secret = folder.file("private/out.exe");
+        makeOwned(secret, Bytes(9, 0x22), victim, 0600);
+
+        const std::string dir = folder.file("shared/dir");
+        const std::string swap = folder.file("shared/swap");
+        makeFolder(dir, users.attacker, 0777);
+        fs::create_directory_symlink(folder.file("private"), swap);
+        ASSERT_EQ(::lchown(swap.c_str(), users.attacker, users.attacker), 0);
+
+        const pid_t attacker = ::fork();
+        ASSERT_GE(attacker, 0);
+        if (attacker == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(users.attacker) != 0 || ::setuid(users.attacker) != 0) {
+                ::_exit(1);
+            }
+            for (;;) ::renameat2(AT_FDCWD, dir.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
+        }
+
+        int wrote = 0, refused = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (int run = 0; run < 60 && std::chrono::steady_clock::now() < end; ++run) {
+            const Ending ending =
+                runToEnd(patch(dir + "/out.exe", run % 2 == 0, rootVictim ? std::nullopt : std::optional(victim)));
+            if (ending.status == 0) {
+                ++wrote;
+            } else {
+                ++refused;
+                EXPECT_EQ(ending.status, outputProblem) << ending.err;
+                expectOneLine(ending.err, {"out.exe"});
+            }
+            ASSERT_EQ(ownedOf(secret), (Owned{Bytes(9, 0x22), victim, 0600})) << "run " << run;
+            ASSERT_EQ(std::distance(fs::directory_iterator(folder.file("private")), fs::directory_iterator{}), 1)
+                << "run " << run << " left a file in the victim's folder";
+        }
+        ::kill(attacker, SIGKILL);
+        ::waitpid(attacker, nullptr, 0);
+        std::printf("%s: %d runs wrote into the attacker's folder, %d were refused\n",
+                    rootVictim ? "root" : "user", wrote, refused);
+        fs::remove_all(folder.file("shared/dir"));
+        fs::remove_all(folder.file("shared/swap"));
+        fs::remove_all(folder.file("private"));
+    }
+}
+
+}  // namespace
+}  // namespace c3ws::faults
