@@ -42,6 +42,17 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// A file mounted over the name (a bind mount): a rename cannot replace it.
+bool isMountPoint(int entry, int folder) {
+    struct statx info {};
+    if (::statx(entry, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) == 0 &&
+        (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+        return (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    }
+    struct stat file {}, parent {};
+    return ::fstat(entry, &file) == 0 && ::fstat(folder, &parent) == 0 && file.st_dev != parent.st_dev;
+}
+
 }  // namespace
 
 struct WriteTarget::Held {
@@ -68,6 +79,10 @@ WriteTarget::WriteTarget(const std::string& path, IfExists ifExists)
     }
     if (ifExists == IfExists::refuse) {
         checked_.error = FileError::exists;
+        return;
+    }
+    if (isMountPoint(walked.entry.get(), walked.folder.get())) {
+        checked_.error = FileError::mountPoint;
         return;
     }
     // Read-only means read-only for root too, as on Windows: a file nobody may
@@ -98,7 +113,10 @@ WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes) {
     // A file that replaces another is private until it has the old one's rights;
     // a new one is made as the folder makes new files.
     Temporary temporary(folder);
-    if (const int failure = temporary.create(held_->exists() ? 0600 : 0666); failure != 0) return failed(failure);
+    if (const int failure = temporary.create(held_->exists() ? 0600 : 0666); failure != 0) {
+        // Names taken again and again are no target that exists.
+        return failure == EEXIST ? WriteResult{FileError::other, {}} : failed(failure);
+    }
     if (!writeAll(temporary.fd(), bytes)) return failed(errno);
     if (held_->exists()) {
         if (const int failure = passOnAccessRights(temporary.fd(), rights); failure != 0) return failed(failure);
@@ -116,7 +134,9 @@ WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes) {
     } else {
         // No call both names an unnamed file and replaces another: it takes a
         // fresh name for the moment of the rename.
-        if (const int failure = temporary.name(); failure != 0) return failed(failure);
+        if (const int failure = temporary.name(); failure != 0) {
+            return failure == EEXIST ? WriteResult{FileError::other, {}} : failed(failure);
+        }
         pause(seam::Step::named);
         struct stat now {};
         if (::fstatat(folder, walked.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, walked.info)) {
