@@ -1,5 +1,7 @@
 #include "platform/win32/dpi.h"
 
+#include "platform/win32/system/system_library.h"
+
 namespace c3ws::ui::win32 {
 
 int systemDpi() {
@@ -14,7 +16,7 @@ namespace {
 template <typename Function>
 Function lookUp(const wchar_t* module, const char* name) {
     HMODULE loaded = GetModuleHandleW(module);
-    if (loaded == nullptr) loaded = LoadLibraryW(module);
+    if (loaded == nullptr) loaded = sys::loadSystemLibrary(module);
     return loaded != nullptr ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(loaded, name)))
                              : nullptr;
 }

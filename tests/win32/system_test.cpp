@@ -9,6 +9,7 @@
 
 #include "patch/patch_entry.h"
 #include "platform/system.h"
+#include "platform/win32/system/system_library.h"
 #include "platform/win32/system/wide_text.h"
 
 namespace {
@@ -98,6 +99,61 @@ void writes(const std::string& folder) {
                 "target in a missing folder");
     check(sys::replaceWholeFile(folder + "\\empty.exe", {}).error == FileError::none, "empty file written");
     check(filesIn(folder) == 2, "no temporary file left, " + std::to_string(filesIn(folder)) + " entries");
+}
+
+// Held by another program that lets others even delete it: still "in use",
+// never "access denied", and left as it was.
+void heldWithDeleteSharing(const std::string& folder) {
+    const std::string target = folder + "\\shared-delete.exe";
+    check(sys::replaceWholeFile(target, bytesOf("first")).error == FileError::none, "shared target written");
+    HANDLE holder = openWide(target, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    expectError(sys::replaceWholeFile(target, bytesOf("second")), FileError::inUse, "target held with delete sharing");
+    CloseHandle(holder);
+    check(contentOf(target) == "first", "target held with delete sharing unchanged");
+}
+
+// Between the checks and the write the target's folder is held: it cannot be
+// renamed away; and a target that changed meanwhile is not replaced.
+void checkedThenWritten(const std::string& folder) {
+    const std::string sub = folder + "\\held", moved = folder + "\\moved";
+    CreateDirectoryW(widen(sub).c_str(), nullptr);
+    {
+        sys::WriteTarget target(sub + "\\out.exe", sys::IfExists::refuse);
+        check(target.checked().error == FileError::none, "new target checked");
+        check(!MoveFileW(widen(sub).c_str(), widen(moved).c_str()), "held folder cannot be renamed away");
+        check(target.write(bytesOf("held")).error == FileError::none, "written into the held folder");
+    }
+    check(contentOf(sub + "\\out.exe") == "held", "the file is in the folder that was checked");
+    check(MoveFileW(widen(sub).c_str(), widen(moved).c_str()) != 0, "the folder is free again after the write");
+
+    const std::string appeared = moved + "\\appeared.exe";
+    sys::WriteTarget forced(appeared, sys::IfExists::replace);
+    check(sys::replaceWholeFile(appeared, bytesOf("other")).error == FileError::none, "another run makes the file");
+    expectError(forced.write(bytesOf("mine")), FileError::targetChanged, "a target made after the checks");
+    check(contentOf(appeared) == "other", "the file made meanwhile stays");
+
+    // Deleted by another program after the checks (and made anew, where the
+    // system frees the name at once): nothing is replaced or made.
+    const std::string swapped = moved + "\\out.exe";
+    sys::WriteTarget replacing(swapped, sys::IfExists::replace);
+    check(DeleteFileW(widen(swapped).c_str()) != 0, "the checked target deleted meanwhile");
+    const bool remade = sys::replaceWholeFile(swapped, bytesOf("swapped"), sys::IfExists::refuse).error == FileError::none;
+    expectError(replacing.write(bytesOf("mine")), FileError::targetChanged, "a target deleted after the checks");
+    check(remade ? contentOf(swapped) == "swapped" : !sys::fileExists(swapped), "nothing replaced or made");
+    const int entries = remade ? 2 : 1;
+    check(filesIn(moved) == entries, "no temporary file left, " + std::to_string(filesIn(moved)) + " entries");
+}
+
+// A DLL of the program's own folder is never loaded by name: not by the
+// program's own loads, nor by any load of the system's after start.
+void librariesFromTheSystemOnly() {
+    const std::wstring planted = widen(sys::executableDirectory()) + L"\\c3ws-planted.dll";
+    HMODULE direct = LoadLibraryExW(planted.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    check(direct != nullptr, "the planted DLL loads by its full path (the test's own check)");
+    if (direct != nullptr) FreeLibrary(direct);
+    check(LoadLibraryW(L"c3ws-planted.dll") == nullptr, "a load by name does not look beside the program");
+    check(sys::loadSystemLibrary(L"c3ws-planted.dll") == nullptr, "the program's loads look in the system folder");
+    check(sys::loadSystemLibrary(L"shlwapi.dll") != nullptr, "a system DLL is found");
 }
 
 // Without replace, an existing target stays; a new one is written.
@@ -208,6 +264,9 @@ int main() {
     hexConversion();
     writes(writeFolder);
     writesWithoutReplacing(keepFolder);
+    heldWithDeleteSharing(writeFolder);
+    checkedThenWritten(work);
+    librariesFromTheSystemOnly();
     SetCurrentDirectoryW(widen(specialFolder).c_str());
     specialNames(specialFolder);
     SetCurrentDirectoryW(current);

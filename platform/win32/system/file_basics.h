@@ -1,0 +1,65 @@
+// What the Windows file layer's parts share: the words for the system's error
+// codes, a handle that closes itself, and what a name or an open handle is when
+// it is no file on a disk.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/system.h"
+
+namespace c3ws::sys {
+
+FileError errorFrom(DWORD code);
+
+// Closes a file handle when it goes out of scope.
+class Handle {
+public:
+    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+    ~Handle() { close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+    Handle& operator=(Handle&& other) noexcept {
+        if (this != &other) {
+            close();
+            handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
+        }
+        return *this;
+    }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE get() const { return handle_; }
+    bool close() {
+        if (!valid()) return true;
+        const bool closed = CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+bool isSeparator(wchar_t c);
+bool isSeparator(char c);
+
+// True for a name the system knows as a folder.
+bool isFolder(const std::wstring& path);
+
+// The full form of a path, as the system resolves it: "Q:c3.exe" against Q:'s
+// current folder, "NUL" or "COM1.txt" to the device "\\.\NUL".
+std::wstring fullPath(const std::wstring& path);
+
+bool startsWithFolded(std::wstring_view text, std::wstring_view prefix);
+
+// Names that are no file on a disk: the device namespace and the reserved
+// names (NUL, CON, COM1, ...), which the system turns into it.
+FileError kindByName(const std::wstring& path);
+
+// What an open handle is, when it is not a file on a disk.
+FileError kindOf(HANDLE file);
+
+}  // namespace c3ws::sys
