@@ -15,15 +15,9 @@
 namespace c3ws {
 namespace {
 
-const fixtures::StatedBuilds& stated() {
-    static const fixtures::StatedBuilds builds = fixtures::readStatedBuilds(C3WS_BUILD_BYTES_FILE);
-    return builds;
-}
+const fixtures::StatedBuilds& stated() { return fixtures::statedBuilds(); }
 
-const Bytes& input() {
-    static const Bytes bytes = fixtures::statedInput();
-    return bytes;
-}
+const Bytes& input() { return fixtures::statedInput(); }
 
 std::string hex(std::size_t value, int digits) {
     char text[24];
