@@ -3,11 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <ostream>
+#include <stdexcept>
 
 #include "patch/patch_table.h"
+#include "tests/fixtures/build_bytes.h"
 #include "tests/fixtures/fixtures.h"
 
 namespace c3ws {
+
+void PrintTo(FileKind kind, std::ostream* out) {
+    constexpr const char* names[] = {"original", "build", "mix", "partial"};
+    *out << names[static_cast<int>(kind)];
+}
+
 namespace {
 
 const std::vector<ResolutionItem> itemsWithTables = itemsWithTable();
@@ -124,6 +134,103 @@ TEST(FileKind, CountsWholeEntriesAndReadsOnlyInsideTheFile) {
     EXPECT_TRUE(table9.fileTooShort);
     EXPECT_EQ(table9.entriesCarried, table9.entries - 1);
     EXPECT_EQ(table9.bytesPresent, table9.bytes - 1);
+}
+
+// Hostile originals: files that already hold many of the tables' bytes where
+// they write, as a real c3.exe may by chance, but no whole entry. They are laid
+// out from the stated builds (tests/fixtures/build_bytes.txt), not from the
+// tables under test; each run there is the part of one entry that stays.
+
+// A run written but for one byte, which gets a value the run does not have
+// there. Which byte is left out turns with `turn`, so over many runs every
+// position is the missing one somewhere. A 1-byte run is not written at all.
+void writeAllButOne(Bytes& file, const fixtures::ByteRun& run, std::size_t turn) {
+    const std::size_t missing = turn % run.bytes.size();
+    for (std::size_t i = 0; i < run.bytes.size(); ++i) {
+        const std::uint8_t value = run.bytes[i];
+        file[run.offset + i] = i == missing ? static_cast<std::uint8_t>(~value) : value;
+    }
+}
+
+Bytes withAllButOneOfEachRun(const fixtures::StatedBuild& build) {
+    Bytes file = fixtures::statedInput();
+    for (std::size_t i = 0; i < build.runs.size(); ++i) writeAllButOne(file, build.runs[i], i);
+    return file;
+}
+
+// At every place any table writes, the all-but-one of one table's run there,
+// the tables taking turns from place to place.
+Bytes withAllButOneOfEveryPlace() {
+    std::map<std::size_t, std::vector<const fixtures::ByteRun*>> runsAt;
+    for (const fixtures::StatedBuild& build : fixtures::statedBuilds().builds) {
+        for (const fixtures::ByteRun& run : build.runs) runsAt[run.offset].push_back(&run);
+    }
+    Bytes file = fixtures::statedInput();
+    std::size_t turn = 0;
+    for (const auto& [offset, runs] : runsAt) {
+        writeAllButOne(file, *runs[turn % runs.size()], turn);
+        ++turn;
+    }
+    return file;
+}
+
+void writeWhole(Bytes& file, const fixtures::ByteRun& run) {
+    std::copy(run.bytes.begin(), run.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(run.offset));
+}
+
+const fixtures::ByteRun& runAt(ResolutionItem item, std::size_t offset) {
+    for (const fixtures::ByteRun& run : fixtures::statedBuild(item).runs) {
+        if (run.offset == offset) return run;
+    }
+    throw std::out_of_range("no run");
+}
+
+void expectWholeEntries(const FileClassification& kind, std::initializer_list<ResolutionItem> oneEach) {
+    for (const TableCarry& table : kind.tables) {
+        const bool listed = std::find(oneEach.begin(), oneEach.end(), table.item) != oneEach.end();
+        EXPECT_EQ(table.entriesCarried, listed ? 1u : 0u) << "whole entries of item " << table.item;
+    }
+}
+
+TEST(FileKind, ManyBytesOfTheTablesButNoWholeEntryIsTheOriginal) {
+    for (const ResolutionItem item : itemsWithTables) {
+        SCOPED_TRACE(testing::Message() << "every entry of item " << item << " but one byte");
+        const FileClassification kind = classifyFile(withAllButOneOfEachRun(fixtures::statedBuild(item)));
+        EXPECT_EQ(kind.kind, FileKind::original);
+        EXPECT_EQ(kind.buildOf, std::nullopt);
+        expectWholeEntries(kind, {});
+    }
+    SCOPED_TRACE("at every place, every byte but one of one table's entry");
+    const FileClassification kind = classifyFile(withAllButOneOfEveryPlace());
+    EXPECT_EQ(kind.kind, FileKind::original);
+    expectWholeEntries(kind, {});
+}
+
+TEST(FileKind, OneWholeEntryMakesAPartialBuild) {
+    for (const ResolutionItem item : itemsWithTables) {
+        const fixtures::StatedBuild& build = fixtures::statedBuild(item);
+        Bytes file = fixtures::statedInput();
+        for (const fixtures::ByteRun& run : build.runs) {
+            SCOPED_TRACE(testing::Message() << "item " << item << ", the entry at 0x" << std::hex
+                                            << std::uppercase << run.offset);
+            writeWhole(file, run);
+            EXPECT_EQ(classifyFile(file).kind, FileKind::partial);
+            std::copy_n(fixtures::statedInput().begin() + static_cast<std::ptrdiff_t>(run.offset),
+                        run.bytes.size(), file.begin() + static_cast<std::ptrdiff_t>(run.offset));
+        }
+    }
+
+    // Single whole entries of four tables, each its table's own, amid the bytes
+    // of every table at every place.
+    Bytes file = withAllButOneOfEveryPlace();
+    writeWhole(file, runAt(3, 0x6955E));
+    writeWhole(file, runAt(6, 0x81A52));
+    writeWhole(file, runAt(9, 0x9C635));
+    writeWhole(file, runAt(10, 0x65415));
+    const FileClassification kind = classifyFile(file);
+    EXPECT_EQ(kind.kind, FileKind::partial);
+    EXPECT_EQ(kind.buildOf, std::nullopt);
+    expectWholeEntries(kind, {3, 6, 9, 10});
 }
 
 }  // namespace
