@@ -119,6 +119,8 @@ TEST(Durability, FileFlushedBeforeItIsNamedAndTheFolderAfter) {
     if (!strace) GTEST_SKIP() << "needs strace (scripts/install-deps.sh test installs it)";
     const TemporaryFolder folder;
     fixtures::writeFile(folder.file("c3.exe"), standIn());
+    // A sanitized build's leak check cannot run under ptrace, and says so by failing.
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     for (const bool replacing : {false, true}) {
         SCOPED_TRACE(replacing ? "replacing a file" : "a new file");
         const std::string target = folder.file("out.exe");
