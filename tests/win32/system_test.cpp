@@ -152,7 +152,19 @@ void librariesFromTheSystemOnly() {
     check(direct != nullptr, "the planted DLL loads by its full path (the test's own check)");
     if (direct != nullptr) FreeLibrary(direct);
     check(LoadLibraryW(L"c3ws-planted.dll") == nullptr, "a load by name does not look beside the program");
-    check(sys::loadSystemLibrary(L"c3ws-planted.dll") == nullptr, "the program's loads look in the system folder");
+
+    // The program's own loads keep to the system folder by themselves, also
+    // where the search still takes in the program's folder.
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    const auto searchIn = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    if (searchIn != nullptr && searchIn(0x00001000 /* LOAD_LIBRARY_SEARCH_DEFAULT_DIRS */)) {
+        HMODULE byName = LoadLibraryW(L"c3ws-planted.dll");
+        check(byName != nullptr, "with the program's folder searched, a load by name finds the planted DLL");
+        if (byName != nullptr) FreeLibrary(byName);
+        check(sys::loadSystemLibrary(L"c3ws-planted.dll") == nullptr, "the program's loads look in the system folder");
+        sys::restrictLibrarySearch();
+    }
     check(sys::loadSystemLibrary(L"shlwapi.dll") != nullptr, "a system DLL is found");
 }
 
