@@ -31,8 +31,6 @@ using testing::expectOneLine;
 using testing::standIn;
 namespace fs = std::filesystem;
 
-constexpr int outputProblem = 3;
-
 struct Owned {
     Bytes content;
     uid_t uid;

@@ -27,8 +27,6 @@ using testing::expectOneLine;
 using testing::standIn;
 namespace fs = std::filesystem;
 
-constexpr int outputProblem = 3;
-
 std::optional<std::string> onPath(const std::string& program) {
     for (const char* folder : {"/usr/bin", "/bin", "/usr/local/bin", "/usr/sbin"}) {
         const std::string path = std::string(folder) + "/" + program;

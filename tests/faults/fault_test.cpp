@@ -30,9 +30,6 @@ using testing::expectOneLine;
 using testing::standIn;
 namespace fs = std::filesystem;
 
-constexpr int inputProblem = 2;
-constexpr int outputProblem = 3;
-
 #define SKIP_UNLESS_ROOT() \
     if (::geteuid() != 0) GTEST_SKIP() << "needs root (CI runs as root)"
 

@@ -12,6 +12,10 @@
 
 namespace c3ws::faults {
 
+// The exit statuses the command line's help promises for a bad input and a bad output.
+inline constexpr int inputProblem = 2;
+inline constexpr int outputProblem = 3;
+
 struct Launch {
     std::vector<std::string> arguments;  // after the program's name
     std::string folder;                  // the working folder
