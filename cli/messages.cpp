@@ -1,11 +1,12 @@
 #include "cli/messages.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "cli/language.h"
+#include "cli/quoted_name.h"
 #include "patch/engine_host.h"
 #include "patch/patch_table.h"
+#include "platform/console.h"
 
 #ifndef C3WS_VERSION
 #error "C3WS_VERSION comes from the build: the project's version"
@@ -16,8 +17,7 @@ namespace c3ws::cli {
 void printError(std::string_view line) {
     std::string text(line);
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    sys::writeText(sys::Stream::error, text);
 }
 
 namespace messages {
@@ -25,12 +25,8 @@ namespace {
 
 bool chinese() { return language() == Language::chinese; }
 
-std::string quoted(std::string_view text) {
-    std::string out = "“";
-    out += text;
-    out += "”";
-    return out;
-}
+// Every name and value the user gave goes through here, escaped (quoted_name.h).
+std::string quoted(std::string_view text) { return quotedName(text); }
 
 std::string number(std::size_t value) { return std::to_string(value); }
 
@@ -89,11 +85,16 @@ const char* const chineseHelp =
     "      （内存不足时也是如此），或已是另一分辨率的宽屏版\n"
     "  3   输出文件有问题：已存在而未加 --force、不是普通文件、只读，或无法写出（原文件保持不变）\n"
     "  4   内部错误：补丁未能完整生成，未写出任何文件\n"
+    "  5   标准输出无法写出（如磁盘已满），原因写在标准错误上；patch 的输出文件此时已经写出。\n"
+    "      读取端已关闭的管道不算错误\n"
     "  10  inspect：某分辨率的宽屏版\n"
     "  11  inspect：混合了两种分辨率的宽屏版\n"
     "  12  inspect：只带有部分补丁条目\n"
     "\n"
-    "语言：系统语言为中文时（LC_ALL、LC_MESSAGES 或 LANG 以 zh 开头；Windows 上为界面语言）用中文，否则用英文。\n";
+    "语言：系统语言为中文时（LC_ALL、LC_MESSAGES 或 LANG 以 zh 开头；Windows 上为界面语言）用中文，否则用英文。\n"
+    "输出：Windows 上输出到控制台时以 Unicode 显示，不改动控制台的代码页；重定向到文件或管道时为 UTF-8\n"
+    "编码。其他系统上按区域设置（LC_ALL、LC_CTYPE 或 LANG）的字符集输出，如 UTF-8、GB18030、GBK；\n"
+    "字符集中没有的字符以相近的字符或 ? 代替。名称与取值中的控制字符和无效字节以转义形式显示（\\e、\\n、\\xff）。\n";
 
 const char* const englishHelp =
     "c3widescreen-cli: turns c3.exe of Caesar III into a widescreen build\n"
@@ -134,12 +135,19 @@ const char* const englishHelp =
     "  3   output: exists without --force, no regular file, read-only, or could not be written (the\n"
     "      old file is unchanged)\n"
     "  4   internal: the build could not be completed; nothing written\n"
+    "  5   standard output could not be written (a full disk, say), the reason on standard\n"
+    "      error; a file patch wrote stays written. A pipe whose reader has gone is no error\n"
     "  10  inspect: the build of one resolution\n"
     "  11  inspect: a build mixing two resolutions\n"
     "  12  inspect: carries some patch entries only\n"
     "\n"
     "Language: Chinese where the system's language is Chinese (LC_ALL, LC_MESSAGES or LANG\n"
-    "starting with zh; the user's UI language on Windows), English otherwise.\n";
+    "starting with zh; the user's UI language on Windows), English otherwise.\n"
+    "Output: on Windows, shown in a console as Unicode, the console's code page left as it is;\n"
+    "redirected to a file or a pipe, UTF-8. Elsewhere in the character set of the locale (LC_ALL,\n"
+    "LC_CTYPE or LANG), such as UTF-8, GB18030 or GBK; a character the set lacks is written as a\n"
+    "near one or as ?. Control characters and bytes that are no character in names and values\n"
+    "are shown escaped (\\e, \\n, \\xff).\n";
 
 }  // namespace
 
@@ -273,6 +281,20 @@ std::string buildRefused(ResolutionItem item) {
 std::string written(const std::string& path, ResolutionItem item, std::size_t size) {
     if (chinese()) return "已写出 " + quoted(path) + "（" + resolution(item) + "，" + number(size) + " 字节）\n";
     return "wrote " + quoted(path) + " (" + resolution(item) + ", " + number(size) + " bytes)\n";
+}
+
+std::string standardOutputFailed(sys::OutputError error) {
+    std::string cause;
+    switch (error) {
+        case sys::OutputError::diskFull: cause = say("磁盘空间不足", "the disk is full"); break;
+        case sys::OutputError::fileTooLarge:
+            cause = say("文件已达到系统允许本程序写出的最大大小", "the file has reached the largest size the system allows");
+            break;
+        case sys::OutputError::readerGone: cause = say("读取端已关闭", "the reader has gone"); break;
+        case sys::OutputError::none:
+        case sys::OutputError::other: cause = say("系统错误", "a system error"); break;
+    }
+    return say("无法写出到标准输出：", "cannot write to standard output: ") + cause;
 }
 
 std::string badOffset() {
