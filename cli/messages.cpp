@@ -76,7 +76,10 @@ const char* const chineseHelp =
     "  --input 路径          输入文件，默认为当前文件夹中的 c3.exe\n"
     "  --output 路径         输出文件，默认为输入文件所在文件夹中该分辨率的默认文件名\n"
     "  --force               输出文件已存在时替换它；只读的文件以及文件夹、管道、设备从不替换\n"
-    "  选项也可写成 --选项=值。\n"
+    "  --help, -h            显示本帮助；--version 显示版本\n"
+    "  选项也可写成 --选项=值。选项的取值是紧随其后的词，以 - 开头的也算（--input -h 读入名为 -h 的\n"
+    "  文件），但以 -- 开头的词视为漏写了取值：这样的名称请写成 --input=--名称。单独的 -- 结束选项，\n"
+    "  其后的词不再当作选项或帮助。\n"
     "\n"
     "退出码：\n"
     "  0   成功；inspect：原版\n"
@@ -124,7 +127,11 @@ const char* const englishHelp =
     "  --output PATH         the output, by default the entry's default file name beside the input\n"
     "  --force               replace the output if it exists; a read-only file, a folder, a pipe\n"
     "                        or a device is never replaced\n"
-    "  Options may also be written --option=value.\n"
+    "  --help, -h            show this help; --version shows the version\n"
+    "  Options may also be written --option=value. An option's value is the next word, even one\n"
+    "  that starts with - (--input -h reads the file named -h), but a word that starts with -- is\n"
+    "  taken for a forgotten value: write --input=--name for such a name. A lone -- ends the\n"
+    "  options; no word after it is taken for an option or for help.\n"
     "\n"
     "Exit status:\n"
     "  0   success; inspect: an original\n"
@@ -172,6 +179,11 @@ std::string unknownCommand(std::string_view command) {
 std::string unknownOption(std::string_view command, std::string_view option) {
     if (chinese()) return "命令 " + std::string(command) + " 没有选项 " + quoted(option) + seeHelp();
     return "the command " + std::string(command) + " has no option " + quoted(option) + seeHelp();
+}
+
+std::string unexpectedWord(std::string_view command, std::string_view word) {
+    if (chinese()) return "命令 " + std::string(command) + " 不接受选项以外的词 " + quoted(word) + seeHelp();
+    return "the command " + std::string(command) + " takes no word but its options: " + quoted(word) + seeHelp();
 }
 
 std::string missingValue(std::string_view option) {

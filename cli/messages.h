@@ -31,6 +31,7 @@ std::string version();
 std::string missingCommand();
 std::string unknownCommand(std::string_view command);
 std::string unknownOption(std::string_view command, std::string_view option);
+std::string unexpectedWord(std::string_view command, std::string_view word);
 std::string missingValue(std::string_view option);
 std::string repeatedOption(std::string_view option);
 std::string unexpectedValue(std::string_view option);

@@ -63,6 +63,7 @@ std::vector<NameCase> nameCases() {
         {"in an unknown option", {"patch", "--\x1b[2J"}, "", 1, Stream::err, "“--\\e[2J”"},
         {"as --item", {"patch", "--item", "\x1b[31m6"}, "", 1, Stream::err, "“\\e[31m6”"},
         {"as --resolution", {"patch", "--resolution", "1366\r\nx768"}, "", 1, Stream::err, "“1366\\r\\nx768”"},
+        {"after --", {"patch", "--item", "10", "--", "\t\v\f\b"}, "", 1, Stream::err, "“\\t\\v\\f\\b”"},
         {"other C0 controls and DEL", {"inspect", "--input", std::string("a\x01\x1f\x7f", 4)}, "", 2, Stream::err, "“a\\x01\\x1f\\x7f”"},
         {"C1 controls (CSI, NEL)", {"inspect", "--input", "a\xc2\x9b" "31m\xc2\x85z"}, "", 2, Stream::err, "“a\\u009b31m\\u0085z”"},
         {"line separators and a direction override", {"inspect", "--input", "a\xe2\x80\xa8\xe2\x80\xa9\xe2\x80\xae"}, "", 2, Stream::err, "“a\\u2028\\u2029\\u202e”"},
