@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/inspect_kind.h"
 #include "cli/language.h"
 #include "cli/quoted_name.h"
 #include "patch/engine_host.h"
@@ -66,9 +67,10 @@ const char* const chineseHelp =
     "  list     列出全部列表项：序号、名称、默认文件名、补丁条数、所需最小文件大小（字节），以制表符分隔\n"
     "  patch    读入输入文件，写出所选分辨率的宽屏版；输出要么完整写出，要么完全不写。\n"
     "           输入已是另一分辨率的宽屏版、且新的补丁盖不住旧的时，拒绝生成（两种分辨率会混在一起）\n"
-    "  inspect  判断文件是什么：第一行供脚本读取，为 original（原版）、build 序号 宽x高（某分辨率的\n"
-    "           宽屏版）、mix 序号 宽x高 序号 宽x高（前者的宽屏版里还留有后者的补丁）或 partial（只带有\n"
-    "           部分补丁条目）；其后是各补丁表的详情与结论\n"
+    "  inspect  判断文件是什么：第一行供脚本读取，为 short（比每个补丁表所需的都短，包括空文件）、\n"
+    "           original（原版：不带任何补丁条目，且不算太短）、build 序号 宽x高（某分辨率的宽屏版）、\n"
+    "           mix 序号 宽x高 序号 宽x高（前者的宽屏版里还留有后者的补丁）或 partial（只带有部分补丁\n"
+    "           条目）；其后是各补丁表的详情与结论\n"
     "\n"
     "选项：\n"
     "  --item 序号           列表项的序号（见 list）；有补丁表的是 @ITEMS@\n"
@@ -93,6 +95,7 @@ const char* const chineseHelp =
     "  10  inspect：某分辨率的宽屏版\n"
     "  11  inspect：混合了两种分辨率的宽屏版\n"
     "  12  inspect：只带有部分补丁条目\n"
+    "  13  inspect：比每个补丁表所需的都短（包括空文件），不是游戏的 c3.exe\n"
     "\n"
     "语言：系统语言为中文时（LC_ALL、LC_MESSAGES 或 LANG 以 zh 开头；Windows 上为界面语言）用中文，否则用英文。\n"
     "输出：Windows 上输出到控制台时以 Unicode 显示，不改动控制台的代码页；重定向到文件或管道时为 UTF-8\n"
@@ -115,10 +118,11 @@ const char* const englishHelp =
     "           is written whole or not at all. An input that is already the build of another\n"
     "           resolution is refused where the new table would not write over the old one (the two\n"
     "           would mix)\n"
-    "  inspect  tells what a file is: a first line for scripts, one of original, build INDEX WxH,\n"
-    "           mix INDEX WxH INDEX WxH (a build of the first with bytes of the second left in it)\n"
-    "           or partial (carries some entries of a table only); then each table's detail and the\n"
-    "           verdict\n"
+    "  inspect  tells what a file is: a first line for scripts, one of short (shorter than every\n"
+    "           table needs, empty included), original (carries no patch entry and is not short),\n"
+    "           build INDEX WxH, mix INDEX WxH INDEX WxH (a build of the first with bytes of the\n"
+    "           second left in it) or partial (carries some entries of a table only); then each\n"
+    "           table's detail and the verdict\n"
     "\n"
     "Options:\n"
     "  --item INDEX          the entry's index (see list); those with a table are @ITEMS@\n"
@@ -147,6 +151,7 @@ const char* const englishHelp =
     "  10  inspect: the build of one resolution\n"
     "  11  inspect: a build mixing two resolutions\n"
     "  12  inspect: carries some patch entries only\n"
+    "  13  inspect: shorter than every table needs, empty included; not the game's c3.exe\n"
     "\n"
     "Language: Chinese where the system's language is Chinese (LC_ALL, LC_MESSAGES or LANG\n"
     "starting with zh; the user's UI language on Windows), English otherwise.\n"
@@ -314,14 +319,15 @@ std::string badOffset() {
 }
 
 std::string inspectKind(const FileClassification& kind) {
-    switch (kind.kind) {
-        case FileKind::original: return "original\n";
-        case FileKind::build:
+    switch (inspectKindOf(kind)) {
+        case InspectKind::tooShort: return "short\n";
+        case InspectKind::original: return "original\n";
+        case InspectKind::build:
             return "build " + std::to_string(*kind.buildOf) + " " + asciiResolution(*kind.buildOf) + "\n";
-        case FileKind::mix:
+        case InspectKind::mix:
             return "mix " + std::to_string(*kind.buildOf) + " " + asciiResolution(*kind.buildOf) + " " +
                    std::to_string(*kind.mixedWith) + " " + asciiResolution(*kind.mixedWith) + "\n";
-        case FileKind::partial: return "partial\n";
+        case InspectKind::partial: return "partial\n";
     }
     return "partial\n";
 }
@@ -351,27 +357,29 @@ std::string inspectLine(const TableCarry& table) {
 
 std::string inspectVerdict(const FileClassification& kind) {
     const bool zh = chinese();
-    switch (kind.kind) {
-        case FileKind::original: {
-            const bool tooShortForAll = std::all_of(kind.tables.begin(), kind.tables.end(),
-                                                    [](const TableCarry& table) { return table.fileTooShort; });
-            if (tooShortForAll) {
-                return zh ? "结论：文件比每个补丁表所需的都短，不是游戏的 c3.exe\n"
-                          : "verdict: shorter than every table needs; not the game's c3.exe\n";
+    switch (inspectKindOf(kind)) {
+        case InspectKind::tooShort: {
+            std::size_t shortest = 0;
+            for (const TableCarry& table : kind.tables) {
+                if (shortest == 0 || table.neededSize < shortest) shortest = table.neededSize;
             }
+            return zh ? "结论：文件比每个补丁表所需的都短（最短的也需要 " + number(shortest) + " 字节），不是游戏的 c3.exe\n"
+                      : "verdict: shorter than every table needs (the least is " + number(shortest) +
+                            " bytes); not the game's c3.exe\n";
+        }
+        case InspectKind::original:
             return zh ? "结论：原版，不带任何一条完整的补丁条目\n"
                       : "verdict: an original; it carries no whole patch entry of any table\n";
-        }
-        case FileKind::build:
+        case InspectKind::build:
             return zh ? "结论：这是 " + resolution(*kind.buildOf) + " 的宽屏版\n"
                       : "verdict: the " + resolution(*kind.buildOf) + " build\n";
-        case FileKind::mix:
+        case InspectKind::mix:
             return zh ? "结论：" + resolution(*kind.buildOf) + " 的宽屏版，但还留有 " + resolution(*kind.mixedWith) +
                             " 宽屏版的补丁：两种分辨率混在一起，请用原版的 c3.exe 重新生成\n"
                       : "verdict: a " + resolution(*kind.buildOf) + " build with patches of the " +
                             resolution(*kind.mixedWith) +
                             " build left in it: the two are mixed; make a new build from the original c3.exe\n";
-        case FileKind::partial: break;
+        case InspectKind::partial: break;
     }
     // By share of entries, not by count: tables differ in length.
     const TableCarry* closest = nullptr;

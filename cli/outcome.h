@@ -19,15 +19,16 @@ enum class ExitCode : int {
                          // disk, a failed close); a file patch wrote stays written.
                          // Not for a pipe whose reader has gone: nobody reads it
     // inspect's answer for a file that is no original (which gives success):
-    build = 10,    // a build of one resolution
-    mix = 11,      // a build of one resolution with bytes of another build left in it
-    partial = 12,  // carries entries of a table, but no table whole
+    build = 10,     // a build of one resolution
+    mix = 11,       // a build of one resolution with bytes of another build left in it
+    partial = 12,   // carries entries of a table, but no table whole
+    tooShort = 13,  // shorter than every table needs, empty included: no c3.exe
 };
 
 // Whether the status goes with a text for stdout (an answer) or for stderr (a refusal).
 constexpr bool isAnswer(ExitCode code) {
     return code == ExitCode::success || code == ExitCode::build || code == ExitCode::mix ||
-           code == ExitCode::partial;
+           code == ExitCode::partial || code == ExitCode::tooShort;
 }
 
 // What a command leaves behind: with an answer the text for stdout, otherwise
