@@ -98,38 +98,31 @@ std::string_view standInFor(char32_t c) {
 std::string toTerminal(std::string_view text) {
     if (console.toTerminal == noConversion) return std::string(text);
     iconv(console.toTerminal, nullptr, nullptr, nullptr, nullptr);
-    std::string out(text.size() * 2 + 16, '\0');
-    std::size_t used = 0;
+    std::string out;
+    out.reserve(text.size());
     char* in = const_cast<char*>(text.data());
     std::size_t inLeft = text.size();
     for (bool flushing = false;;) {
-        char* next = out.data() + used;
-        std::size_t outLeft = out.size() - used;
-        const std::size_t result = flushing ? iconv(console.toTerminal, nullptr, nullptr, &next, &outLeft)
-                                            : iconv(console.toTerminal, &in, &inLeft, &next, &outLeft);
+        char buffer[1024];
+        char* next = buffer;
+        std::size_t room = sizeof buffer;
+        const std::size_t result = flushing ? iconv(console.toTerminal, nullptr, nullptr, &next, &room)
+                                            : iconv(console.toTerminal, &in, &inLeft, &next, &room);
         const int error = result == static_cast<std::size_t>(-1) ? errno : 0;
-        used = static_cast<std::size_t>(next - out.data());
-        if (error == E2BIG) {
-            out.resize(out.size() * 2);
-            continue;
-        }
+        out.append(buffer, next);
+        if (error == E2BIG) continue;
         if (error == EILSEQ || error == EINVAL) {
             const utf8::Character c = utf8::firstCharacter(std::string_view(in, inLeft));
-            const std::string_view standIn = c.length == 0 ? "?" : standInFor(c.value);
             const std::size_t skipped = c.length == 0 ? 1 : c.length;
+            // The sets of a locale all hold ASCII, and the stand-ins are ASCII.
+            out += c.length == 0 ? "?" : standInFor(c.value);
             in += skipped;
             inLeft -= skipped;
-            // Narrow sets of a locale all hold ASCII, and the stand-ins are ASCII.
-            out.replace(used, 0, standIn);
-            used += standIn.size();
-            if (out.size() < used + 16) out.resize(out.size() * 2);
             continue;
         }
-        if (error != 0) break;
-        if (flushing) break;
+        if (error != 0 || flushing) break;
         flushing = true;  // the shift back to the initial state, for stateful sets
     }
-    out.resize(used);
     return out;
 }
 
