@@ -1,7 +1,5 @@
 #include "cli/messages.h"
 
-#include <algorithm>
-
 #include "cli/inspect_kind.h"
 #include "cli/language.h"
 #include "cli/quoted_name.h"
