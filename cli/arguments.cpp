@@ -58,13 +58,33 @@ ParsedArguments only(Command command) {
     return {std::move(arguments), {}};
 }
 
+constexpr std::string_view endOfOptions = "--";
+
+// The word after an option that takes a value, written without "=", is its value
+// unless it starts with "--" (then the value was forgotten).
+bool takesNextWord(std::string_view word, std::span<const std::string> rest) {
+    const OptionSpec* spec = findOption(word);
+    return spec != nullptr && spec->takesValue && !rest.empty() && !rest.front().starts_with("--");
+}
+
+// --help or --version where an option may stand, in the command's place or
+// after it, but neither as an option's value nor after "--". The first wins,
+// whatever else is wrong with the call, so that help is always at hand.
+std::optional<Command> helpOrVersion(std::span<const std::string> words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == endOfOptions) break;
+        if (word == "--help" || word == "-h") return Command::help;
+        if (word == "--version") return Command::version;
+        if (i > 0 && takesNextWord(word, words.subspan(i + 1))) ++i;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 ParsedArguments parseArguments(std::span<const std::string> words) {
-    for (const std::string& word : words) {
-        if (word == "--help" || word == "-h") return only(Command::help);
-        if (word == "--version") return only(Command::version);
-    }
+    if (const std::optional<Command> command = helpOrVersion(words)) return only(*command);
     if (words.empty()) return failure(messages::missingCommand());
 
     Arguments arguments;
@@ -79,8 +99,15 @@ ParsedArguments parseArguments(std::span<const std::string> words) {
         return failure(messages::unknownCommand(name));
     }
 
+    bool optionsEnded = false;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string_view word = words[i];
+        if (!optionsEnded && word == endOfOptions) {
+            optionsEnded = true;
+            continue;
+        }
+        // No command takes words of its own: files are named by --input and --output.
+        if (optionsEnded || !word.starts_with('-')) return failure(messages::unexpectedWord(name, word));
         const std::size_t equals = word.find('=');
         const std::string_view optionName = word.substr(0, equals);
         const OptionSpec* spec = findOption(optionName);
@@ -98,7 +125,7 @@ ParsedArguments parseArguments(std::span<const std::string> words) {
         std::string value;
         if (equals != std::string_view::npos) {
             value = word.substr(equals + 1);
-        } else if (i + 1 < words.size() && !words[i + 1].starts_with("--")) {
+        } else if (takesNextWord(optionName, words.subspan(i + 1))) {
             value = words[++i];
         } else {
             return failure(messages::missingValue(spec->name));

@@ -25,10 +25,13 @@ struct ParsedArguments {
     std::string error;
 };
 
-// The words after the program's name. --help or --version anywhere wins over
-// everything else, so that they always work. Options take their value as the
-// next word or after "=" ("--item 6", "--item=6"); a next word that starts with
-// "--" is taken for a forgotten value, not for a value.
+// The words after the program's name. Options take their value as the next
+// word or after "=" ("--item 6", "--item=6", "--input -h"); a next word that
+// starts with "--" is taken for a forgotten value, not for a value. A lone "--"
+// ends the options; no command takes a word after it, nor any other word that
+// is no option. --help (-h) or --version wherever an option may stand wins over
+// everything else, so that they always work; as a value or after "--" they are
+// words like any other.
 ParsedArguments parseArguments(std::span<const std::string> words);
 
 }  // namespace c3ws::cli

@@ -1,6 +1,5 @@
 // c3widescreen-cli: the widescreen build without the window, for scripts and for
 // players who prefer a terminal. The builds are byte for byte those of the window.
-#include <cstdio>
 #include <new>
 #include <span>
 #include <string>
@@ -10,14 +9,22 @@
 #include "cli/input_file.h"
 #include "cli/language.h"
 #include "cli/messages.h"
+#include "platform/console.h"
 #include "platform/system.h"
 #include "platform/user_language.h"
 
 namespace {
 
-void printOut(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+// The status the program ends with: the command's own, unless its text did not
+// reach standard output. A reader that has gone (a pipe closed early, as by
+// head) wanted no more of it; the command's status stands, so that a script
+// still learns whether patch wrote its file.
+int finish(c3ws::cli::ExitCode code) {
+    using c3ws::sys::OutputError;
+    const OutputError error = c3ws::sys::finishStandardOutput();
+    if (error == OutputError::none || error == OutputError::readerGone) return static_cast<int>(code);
+    c3ws::cli::printError(c3ws::cli::messages::standardOutputFailed(error));
+    return static_cast<int>(c3ws::cli::ExitCode::standardOutput);
 }
 
 c3ws::cli::Outcome run(const c3ws::cli::Arguments& arguments) {
@@ -35,7 +42,7 @@ c3ws::cli::Outcome run(const c3ws::cli::Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    c3ws::sys::useUtf8Console();
+    c3ws::sys::startConsole();
     c3ws::cli::setLanguage(c3ws::sys::userLanguageIsChinese() ? c3ws::cli::Language::chinese
                                                                : c3ws::cli::Language::english);
     const std::vector<std::string> words = c3ws::sys::utf8Arguments(argc, argv);
@@ -45,7 +52,7 @@ int main(int argc, char** argv) {
     const c3ws::cli::ParsedArguments parsed = c3ws::cli::parseArguments(afterName);
     if (!parsed.arguments) {
         c3ws::cli::printError(parsed.error);
-        return static_cast<int>(c3ws::cli::ExitCode::usage);
+        return finish(c3ws::cli::ExitCode::usage);
     }
     c3ws::cli::Outcome outcome;
     try {
@@ -57,9 +64,9 @@ int main(int argc, char** argv) {
                    c3ws::cli::messages::unreadableInput(input, c3ws::sys::FileError::tooLarge)};
     }
     if (c3ws::cli::isAnswer(outcome.code)) {
-        printOut(outcome.text);
+        c3ws::sys::writeText(c3ws::sys::Stream::out, outcome.text);
     } else {
         c3ws::cli::printError(outcome.text);
     }
-    return static_cast<int>(outcome.code);
+    return finish(outcome.code);
 }

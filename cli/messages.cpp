@@ -1,11 +1,11 @@
 #include "cli/messages.h"
 
-#include <algorithm>
-#include <cstdio>
-
+#include "cli/inspect_kind.h"
 #include "cli/language.h"
+#include "cli/quoted_name.h"
 #include "patch/engine_host.h"
 #include "patch/patch_table.h"
+#include "platform/console.h"
 
 #ifndef C3WS_VERSION
 #error "C3WS_VERSION comes from the build: the project's version"
@@ -16,8 +16,7 @@ namespace c3ws::cli {
 void printError(std::string_view line) {
     std::string text(line);
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    sys::writeText(sys::Stream::error, text);
 }
 
 namespace messages {
@@ -25,12 +24,8 @@ namespace {
 
 bool chinese() { return language() == Language::chinese; }
 
-std::string quoted(std::string_view text) {
-    std::string out = "“";
-    out += text;
-    out += "”";
-    return out;
-}
+// Every name and value the user gave goes through here, escaped (quoted_name.h).
+std::string quoted(std::string_view text) { return quotedName(text); }
 
 std::string number(std::size_t value) { return std::to_string(value); }
 
@@ -70,9 +65,10 @@ const char* const chineseHelp =
     "  list     列出全部列表项：序号、名称、默认文件名、补丁条数、所需最小文件大小（字节），以制表符分隔\n"
     "  patch    读入输入文件，写出所选分辨率的宽屏版；输出要么完整写出，要么完全不写。\n"
     "           输入已是另一分辨率的宽屏版、且新的补丁盖不住旧的时，拒绝生成（两种分辨率会混在一起）\n"
-    "  inspect  判断文件是什么：第一行供脚本读取，为 original（原版）、build 序号 宽x高（某分辨率的\n"
-    "           宽屏版）、mix 序号 宽x高 序号 宽x高（前者的宽屏版里还留有后者的补丁）或 partial（只带有\n"
-    "           部分补丁条目）；其后是各补丁表的详情与结论\n"
+    "  inspect  判断文件是什么：第一行供脚本读取，为 short（比每个补丁表所需的都短，包括空文件）、\n"
+    "           original（原版：不带任何补丁条目，且不算太短）、build 序号 宽x高（某分辨率的宽屏版）、\n"
+    "           mix 序号 宽x高 序号 宽x高（前者的宽屏版里还留有后者的补丁）或 partial（只带有部分补丁\n"
+    "           条目）；其后是各补丁表的详情与结论\n"
     "\n"
     "选项：\n"
     "  --item 序号           列表项的序号（见 list）；有补丁表的是 @ITEMS@\n"
@@ -80,7 +76,10 @@ const char* const chineseHelp =
     "  --input 路径          输入文件，默认为当前文件夹中的 c3.exe\n"
     "  --output 路径         输出文件，默认为输入文件所在文件夹中该分辨率的默认文件名\n"
     "  --force               输出文件已存在时替换它；只读的文件以及文件夹、管道、设备从不替换\n"
-    "  选项也可写成 --选项=值。\n"
+    "  --help, -h            显示本帮助；--version 显示版本\n"
+    "  选项也可写成 --选项=值。选项的取值是紧随其后的词，以 - 开头的也算（--input -h 读入名为 -h 的\n"
+    "  文件），但以 -- 开头的词视为漏写了取值：这样的名称请写成 --input=--名称。单独的 -- 结束选项，\n"
+    "  其后的词不再当作选项或帮助。\n"
     "\n"
     "退出码：\n"
     "  0   成功；inspect：原版\n"
@@ -89,11 +88,17 @@ const char* const chineseHelp =
     "      （内存不足时也是如此），或已是另一分辨率的宽屏版\n"
     "  3   输出文件有问题：已存在而未加 --force、不是普通文件、只读，或无法写出（原文件保持不变）\n"
     "  4   内部错误：补丁未能完整生成，未写出任何文件\n"
+    "  5   标准输出无法写出（如磁盘已满），原因写在标准错误上；patch 的输出文件此时已经写出。\n"
+    "      读取端已关闭的管道不算错误\n"
     "  10  inspect：某分辨率的宽屏版\n"
     "  11  inspect：混合了两种分辨率的宽屏版\n"
     "  12  inspect：只带有部分补丁条目\n"
+    "  13  inspect：比每个补丁表所需的都短（包括空文件），不是游戏的 c3.exe\n"
     "\n"
-    "语言：系统语言为中文时（LC_ALL、LC_MESSAGES 或 LANG 以 zh 开头；Windows 上为界面语言）用中文，否则用英文。\n";
+    "语言：系统语言为中文时（LC_ALL、LC_MESSAGES 或 LANG 以 zh 开头；Windows 上为界面语言）用中文，否则用英文。\n"
+    "输出：Windows 上输出到控制台时以 Unicode 显示，不改动控制台的代码页；重定向到文件或管道时为 UTF-8\n"
+    "编码。其他系统上按区域设置（LC_ALL、LC_CTYPE 或 LANG）的字符集输出，如 UTF-8、GB18030、GBK；\n"
+    "字符集中没有的字符以相近的字符或 ? 代替。名称与取值中的控制字符和无效字节以转义形式显示（\\e、\\n、\\xff）。\n";
 
 const char* const englishHelp =
     "c3widescreen-cli: turns c3.exe of Caesar III into a widescreen build\n"
@@ -111,10 +116,11 @@ const char* const englishHelp =
     "           is written whole or not at all. An input that is already the build of another\n"
     "           resolution is refused where the new table would not write over the old one (the two\n"
     "           would mix)\n"
-    "  inspect  tells what a file is: a first line for scripts, one of original, build INDEX WxH,\n"
-    "           mix INDEX WxH INDEX WxH (a build of the first with bytes of the second left in it)\n"
-    "           or partial (carries some entries of a table only); then each table's detail and the\n"
-    "           verdict\n"
+    "  inspect  tells what a file is: a first line for scripts, one of short (shorter than every\n"
+    "           table needs, empty included), original (carries no patch entry and is not short),\n"
+    "           build INDEX WxH, mix INDEX WxH INDEX WxH (a build of the first with bytes of the\n"
+    "           second left in it) or partial (carries some entries of a table only); then each\n"
+    "           table's detail and the verdict\n"
     "\n"
     "Options:\n"
     "  --item INDEX          the entry's index (see list); those with a table are @ITEMS@\n"
@@ -123,7 +129,11 @@ const char* const englishHelp =
     "  --output PATH         the output, by default the entry's default file name beside the input\n"
     "  --force               replace the output if it exists; a read-only file, a folder, a pipe\n"
     "                        or a device is never replaced\n"
-    "  Options may also be written --option=value.\n"
+    "  --help, -h            show this help; --version shows the version\n"
+    "  Options may also be written --option=value. An option's value is the next word, even one\n"
+    "  that starts with - (--input -h reads the file named -h), but a word that starts with -- is\n"
+    "  taken for a forgotten value: write --input=--name for such a name. A lone -- ends the\n"
+    "  options; no word after it is taken for an option or for help.\n"
     "\n"
     "Exit status:\n"
     "  0   success; inspect: an original\n"
@@ -134,12 +144,20 @@ const char* const englishHelp =
     "  3   output: exists without --force, no regular file, read-only, or could not be written (the\n"
     "      old file is unchanged)\n"
     "  4   internal: the build could not be completed; nothing written\n"
+    "  5   standard output could not be written (a full disk, say), the reason on standard\n"
+    "      error; a file patch wrote stays written. A pipe whose reader has gone is no error\n"
     "  10  inspect: the build of one resolution\n"
     "  11  inspect: a build mixing two resolutions\n"
     "  12  inspect: carries some patch entries only\n"
+    "  13  inspect: shorter than every table needs, empty included; not the game's c3.exe\n"
     "\n"
     "Language: Chinese where the system's language is Chinese (LC_ALL, LC_MESSAGES or LANG\n"
-    "starting with zh; the user's UI language on Windows), English otherwise.\n";
+    "starting with zh; the user's UI language on Windows), English otherwise.\n"
+    "Output: on Windows, shown in a console as Unicode, the console's code page left as it is;\n"
+    "redirected to a file or a pipe, UTF-8. Elsewhere in the character set of the locale (LC_ALL,\n"
+    "LC_CTYPE or LANG), such as UTF-8, GB18030 or GBK; a character the set lacks is written as a\n"
+    "near one or as ?. Control characters and bytes that are no character in names and values\n"
+    "are shown escaped (\\e, \\n, \\xff).\n";
 
 }  // namespace
 
@@ -164,6 +182,11 @@ std::string unknownCommand(std::string_view command) {
 std::string unknownOption(std::string_view command, std::string_view option) {
     if (chinese()) return "命令 " + std::string(command) + " 没有选项 " + quoted(option) + seeHelp();
     return "the command " + std::string(command) + " has no option " + quoted(option) + seeHelp();
+}
+
+std::string unexpectedWord(std::string_view command, std::string_view word) {
+    if (chinese()) return "命令 " + std::string(command) + " 不接受选项以外的词 " + quoted(word) + seeHelp();
+    return "the command " + std::string(command) + " takes no word but its options: " + quoted(word) + seeHelp();
 }
 
 std::string missingValue(std::string_view option) {
@@ -275,19 +298,34 @@ std::string written(const std::string& path, ResolutionItem item, std::size_t si
     return "wrote " + quoted(path) + " (" + resolution(item) + ", " + number(size) + " bytes)\n";
 }
 
+std::string standardOutputFailed(sys::OutputError error) {
+    std::string cause;
+    switch (error) {
+        case sys::OutputError::diskFull: cause = say("磁盘空间不足", "the disk is full"); break;
+        case sys::OutputError::fileTooLarge:
+            cause = say("文件已达到系统允许本程序写出的最大大小", "the file has reached the largest size the system allows");
+            break;
+        case sys::OutputError::readerGone: cause = say("读取端已关闭", "the reader has gone"); break;
+        case sys::OutputError::none:
+        case sys::OutputError::other: cause = say("系统错误", "a system error"); break;
+    }
+    return say("无法写出到标准输出：", "cannot write to standard output: ") + cause;
+}
+
 std::string badOffset() {
     return say(badOffsetMessage, "an offset in the patch table is below 1; that entry was skipped");
 }
 
 std::string inspectKind(const FileClassification& kind) {
-    switch (kind.kind) {
-        case FileKind::original: return "original\n";
-        case FileKind::build:
+    switch (inspectKindOf(kind)) {
+        case InspectKind::tooShort: return "short\n";
+        case InspectKind::original: return "original\n";
+        case InspectKind::build:
             return "build " + std::to_string(*kind.buildOf) + " " + asciiResolution(*kind.buildOf) + "\n";
-        case FileKind::mix:
+        case InspectKind::mix:
             return "mix " + std::to_string(*kind.buildOf) + " " + asciiResolution(*kind.buildOf) + " " +
                    std::to_string(*kind.mixedWith) + " " + asciiResolution(*kind.mixedWith) + "\n";
-        case FileKind::partial: return "partial\n";
+        case InspectKind::partial: return "partial\n";
     }
     return "partial\n";
 }
@@ -317,27 +355,29 @@ std::string inspectLine(const TableCarry& table) {
 
 std::string inspectVerdict(const FileClassification& kind) {
     const bool zh = chinese();
-    switch (kind.kind) {
-        case FileKind::original: {
-            const bool tooShortForAll = std::all_of(kind.tables.begin(), kind.tables.end(),
-                                                    [](const TableCarry& table) { return table.fileTooShort; });
-            if (tooShortForAll) {
-                return zh ? "结论：文件比每个补丁表所需的都短，不是游戏的 c3.exe\n"
-                          : "verdict: shorter than every table needs; not the game's c3.exe\n";
+    switch (inspectKindOf(kind)) {
+        case InspectKind::tooShort: {
+            std::size_t shortest = 0;
+            for (const TableCarry& table : kind.tables) {
+                if (shortest == 0 || table.neededSize < shortest) shortest = table.neededSize;
             }
+            return zh ? "结论：文件比每个补丁表所需的都短（最短的也需要 " + number(shortest) + " 字节），不是游戏的 c3.exe\n"
+                      : "verdict: shorter than every table needs (the least is " + number(shortest) +
+                            " bytes); not the game's c3.exe\n";
+        }
+        case InspectKind::original:
             return zh ? "结论：原版，不带任何一条完整的补丁条目\n"
                       : "verdict: an original; it carries no whole patch entry of any table\n";
-        }
-        case FileKind::build:
+        case InspectKind::build:
             return zh ? "结论：这是 " + resolution(*kind.buildOf) + " 的宽屏版\n"
                       : "verdict: the " + resolution(*kind.buildOf) + " build\n";
-        case FileKind::mix:
+        case InspectKind::mix:
             return zh ? "结论：" + resolution(*kind.buildOf) + " 的宽屏版，但还留有 " + resolution(*kind.mixedWith) +
                             " 宽屏版的补丁：两种分辨率混在一起，请用原版的 c3.exe 重新生成\n"
                       : "verdict: a " + resolution(*kind.buildOf) + " build with patches of the " +
                             resolution(*kind.mixedWith) +
                             " build left in it: the two are mixed; make a new build from the original c3.exe\n";
-        case FileKind::partial: break;
+        case InspectKind::partial: break;
     }
     // By share of entries, not by count: tables differ in length.
     const TableCarry* closest = nullptr;

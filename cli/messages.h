@@ -1,7 +1,8 @@
 // Every text the command line shows, in one place and in both its languages
 // (language.h): the help, the one-line failure messages and the lines of the
-// successful commands. Texts are UTF-8; option names stay ASCII so that they can
-// be typed anywhere.
+// successful commands. Texts are UTF-8 (the console layer writes them as the
+// terminal expects); option names stay ASCII so that they can be typed anywhere.
+// Every name or value the user gave is shown through quotedName, escaped.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +14,12 @@
 #include "patch/build_image.h"
 #include "patch/file_kind.h"
 #include "patch/resolution_item.h"
+#include "platform/console.h"
 #include "platform/system.h"
 
 namespace c3ws::cli {
 
-// Writes the text and a line break to stderr, at once.
+// Writes the text and a line break to stderr, at once (console.h).
 void printError(std::string_view line);
 
 namespace messages {
@@ -29,6 +31,7 @@ std::string version();
 std::string missingCommand();
 std::string unknownCommand(std::string_view command);
 std::string unknownOption(std::string_view command, std::string_view option);
+std::string unexpectedWord(std::string_view command, std::string_view word);
 std::string missingValue(std::string_view option);
 std::string repeatedOption(std::string_view option);
 std::string unexpectedValue(std::string_view option);
@@ -52,6 +55,9 @@ std::string outputExists(const std::string& path);
 std::string unwritableOutput(const std::string& path, const sys::WriteResult& result);
 std::string buildRefused(ResolutionItem item);
 std::string written(const std::string& path, ResolutionItem item, std::size_t size);
+
+// Standard output did not take the text (console.h); the line for stderr.
+std::string standardOutputFailed(sys::OutputError error);
 
 // An offset of the tables is below 1 (the engine skips that entry).
 std::string badOffset();

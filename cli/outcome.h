@@ -15,16 +15,20 @@ enum class ExitCode : int {
     output = 3,    // the output exists (no --force), is no regular file, is read-only, or
                    // could not be written
     internal = 4,  // the engine refused a file it had accepted: nothing written
+    standardOutput = 5,  // the text could not be written to standard output (a full
+                         // disk, a failed close); a file patch wrote stays written.
+                         // Not for a pipe whose reader has gone: nobody reads it
     // inspect's answer for a file that is no original (which gives success):
-    build = 10,    // a build of one resolution
-    mix = 11,      // a build of one resolution with bytes of another build left in it
-    partial = 12,  // carries entries of a table, but no table whole
+    build = 10,     // a build of one resolution
+    mix = 11,       // a build of one resolution with bytes of another build left in it
+    partial = 12,   // carries entries of a table, but no table whole
+    tooShort = 13,  // shorter than every table needs, empty included: no c3.exe
 };
 
 // Whether the status goes with a text for stdout (an answer) or for stderr (a refusal).
 constexpr bool isAnswer(ExitCode code) {
     return code == ExitCode::success || code == ExitCode::build || code == ExitCode::mix ||
-           code == ExitCode::partial;
+           code == ExitCode::partial || code == ExitCode::tooShort;
 }
 
 // What a command leaves behind: with an answer the text for stdout, otherwise

@@ -9,6 +9,7 @@
 #include "cli/resolution_choice.h"
 #include "patch/build_image.h"
 #include "patch/patch_table.h"
+#include "platform/path_join.h"
 
 namespace c3ws::cli {
 namespace {
@@ -37,7 +38,7 @@ Choice chosenItem(const Arguments& arguments) {
 
 // The entry's proposed name, next to the input, as the window proposes it next to c3.exe.
 std::string defaultOutputPath(const std::string& input, ResolutionItem item) {
-    return sys::folderOf(input) + sys::pathSeparator() + std::string(defaultFileName(item));
+    return sys::joinPath(sys::folderOf(input), defaultFileName(item));
 }
 
 Outcome outputFailure(const std::string& output, const sys::WriteResult& result) {

@@ -181,9 +181,6 @@ std::string folderOf(const std::string& path);
 // The program's arguments as UTF-8 (on Windows from the wide command line).
 std::vector<std::string> utf8Arguments(int argc, char** argv);
 
-// Makes the console show UTF-8 output as text (Windows); nothing elsewhere.
-void useUtf8Console();
-
 // Converts a text that starts with "0x" as a hexadecimal number with the
 // system's own conversion: on Windows the shell's StrToIntExA. nullopt where the
 // system has none (elsewhere, or a Windows without shlwapi.dll): the caller

@@ -1,8 +1,8 @@
 # Fails when a source of the engine or of the window logic includes anything it
 # must not see: patch/ takes the standard library and itself only; app/ takes
-# the standard library, the engine, itself and platform/services.h. A toolkit or
-# system header there (<QWidget>, <windows.h>, <unistd.h>) would tie the shared
-# code to one backend.
+# the standard library, the engine, itself, platform/services.h and the neutral
+# platform/path_join.h. A toolkit or system header there (<QWidget>,
+# <windows.h>, <unistd.h>) would tie the shared code to one backend.
 #
 #   cmake -DSOURCE_DIR=<repository> -P tests/layering.cmake
 
@@ -39,7 +39,7 @@ function(check folder allowed_own)
 endfunction()
 
 check(patch "^patch/[a-z_]+\\.h$")
-check(app "^(app/[a-z_]+\\.h|patch/[a-z_]+\\.h|platform/services\\.h)$")
+check(app "^(app/[a-z_]+\\.h|patch/[a-z_]+\\.h|platform/services\\.h|platform/path_join\\.h)$")
 
 if(failures)
   list(JOIN failures "\n  " text)

@@ -5,7 +5,7 @@ Usage: help_to_man.py PROGRAM VERSION < HELP_TEXT > PAGE
 
 The first line, "program：summary" (or "program: summary" in English), gives
 NAME; a line ending in "：" or ":" opens a section; every other line is kept as
-it is, in no-fill mode.
+it is, in no-fill mode. SEE ALSO points to the window's page, c3widescreen(1).
 """
 import datetime
 import os
@@ -37,7 +37,7 @@ def main() -> int:
             out += [".fi", f".SH {roff_escape(line[:-1].upper())}", ".nf"]
         elif line.strip() or out[-1] != ".nf":
             out.append(roff_escape(line) if line.strip() else ".sp")
-    out.append(".fi")
+    out += [".fi", ".SH SEE ALSO", ".BR c3widescreen (1)"]
     sys.stdout.write("\n".join(out) + "\n")
     return 0
 

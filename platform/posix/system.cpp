@@ -79,8 +79,6 @@ std::vector<std::string> utf8Arguments(int argc, char** argv) {
     return {argv, argv + argc};
 }
 
-void useUtf8Console() {}
-
 std::optional<std::int32_t> hexTextToInt(std::string_view) { return std::nullopt; }
 
 }  // namespace c3ws::sys

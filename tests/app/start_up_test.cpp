@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "app/display_mode.h"
@@ -17,6 +18,14 @@ TEST_F(StartUp, WithoutC3ExeOnlyTheRefusalIsShownAndTheProgramEndsWithZero) {
     EXPECT_FALSE(r.windowShown);
     EXPECT_TRUE(r.cleanupRan);
     EXPECT_TRUE(r.filesRead.empty());
+}
+
+// A program copied into a root ("/", "Q:\\") looks for "/c3.exe", not "//c3.exe".
+TEST_F(StartUp, InARootFolderTheGameFileHasOneSeparator) {
+    Script script = scriptFor({});
+    script.runDirectory = "/";
+    const Record r = run(script);
+    EXPECT_NE(std::find(r.journal.begin(), r.journal.end(), "fileExists(/c3.exe)"), r.journal.end());
 }
 
 TEST_F(StartUp, AFolderNamedC3ExeCountsAsPresent) {

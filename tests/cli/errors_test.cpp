@@ -153,7 +153,7 @@ TEST(CliHelp, InTheUsersLanguageWithEveryExitStatus) {
         const CliRun run = runCli({"--help"}, folder.path(), locale);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(hasChinese(run.out), locale == std::string(chineseLocale));
-        for (const char* status : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  10 ", "  11 ", "  12 "}) {
+        for (const char* status : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  5 ", "  10 ", "  11 ", "  12 ", "  13 "}) {
             EXPECT_NE(run.out.find(status), std::string::npos) << "no exit status" << status;
         }
     }

@@ -1,6 +1,7 @@
 // inspect must tell an original from a build, a build from a mix of two builds
-// and from a partial one, although tables share most bytes, and say so in a
-// first line a script can read and in an exit status of its own.
+// and from a partial one, although tables share most bytes, and all of them
+// from a file too short to be c3.exe, and say so in a first line a script can
+// read and in an exit status of its own.
 #include <gtest/gtest.h>
 
 #include "patch/patch_table.h"
@@ -46,7 +47,7 @@ Report inspect(const Bytes& file, const char* locale = chineseLocale) {
     return report;
 }
 
-TEST(InspectCommand, TellsTheFourKindsApart) {
+TEST(InspectCommand, TellsTheKindsOfALongEnoughFileApart) {
     const Bytes build10 = fixtures::expectedBuild(standIn(), 10);
     struct Case {
         const char* name;
@@ -83,22 +84,39 @@ TEST(InspectCommand, OnlyTheTableOfABuildIsCarriedWhole) {
     }
 }
 
-// The shortest file a table fits in, and one byte less.
-TEST(InspectCommand, ShortFileFitsNoTable) {
-    Bytes file = fixtures::expectedBuild(standIn(), 6);
-    file.resize(requiredFileSize(6));
-    Report report = inspect(file);
-    EXPECT_EQ(report.kind, "build 6 1366x768");
-    EXPECT_EQ(report.states.at(6), "全部带有");
-    EXPECT_EQ(report.states.at(2), "文件太短");
-
-    file.pop_back();
-    report = inspect(file);
-    for (const auto& [item, state] : report.states) EXPECT_EQ(state, "文件太短") << item;
-
-    report = inspect(Bytes(4096, 0x90));
-    EXPECT_EQ(report.kind, "original");
-    EXPECT_NE(report.verdict.find("比每个补丁表所需的都短"), std::string::npos) << report.verdict;
+// A file shorter than every table needs is short, whatever it holds: an empty
+// one, a few bytes, a build cut one byte before its table's end (it still holds
+// all but the last entry). One byte more and it is what it holds.
+TEST(InspectCommand, AFileShorterThanEveryTableIsShort) {
+    ASSERT_EQ(requiredFileSize(6), 637'797u) << "6 is no longer the table that needs the least";
+    Bytes build6 = fixtures::expectedBuild(standIn(), 6);
+    build6.resize(637'797);
+    Bytes cutBuild6 = build6;
+    cutBuild6.pop_back();
+    const Bytes fits6(standIn().begin(), standIn().begin() + 637'797);
+    struct Case {
+        const char* name;
+        Bytes file;
+        int status;
+        std::string kind;
+        std::string verdictSays;
+    };
+    const Case cases[] = {
+        {"empty", {}, 13, "short", "比每个补丁表所需的都短（最短的也需要 637797 字节）"},
+        {"4096 bytes", Bytes(4096, 0x90), 13, "short", "不是游戏的 c3.exe"},
+        {"a build cut one byte short", cutBuild6, 13, "short", "比每个补丁表所需的都短"},
+        {"the shortest build", build6, 10, "build 6 1366x768", "这是 1366×768 的宽屏版"},
+        {"long enough for one table, carrying none", fits6, 0, "original", "原版"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Report report = inspect(c.file);
+        EXPECT_EQ(report.status, c.status);
+        EXPECT_EQ(report.kind, c.kind);
+        EXPECT_NE(report.verdict.find(c.verdictSays), std::string::npos) << report.verdict;
+        EXPECT_EQ(report.states.size(), itemsWithTable().size());
+        EXPECT_EQ(report.states.at(2), "文件太短");
+    }
 }
 
 TEST(InspectCommand, InEnglishTheFirstLineStaysTheSame) {
@@ -109,6 +127,11 @@ TEST(InspectCommand, InEnglishTheFirstLineStaysTheSame) {
     EXPECT_EQ(report.states.at(10), "some");
     EXPECT_NE(report.verdict.find("a 1366×768 build with patches of the 1920×1080 build"), std::string::npos)
         << report.verdict;
+
+    const Report empty = inspect({}, englishLocale);
+    EXPECT_EQ(empty.status, 13);
+    EXPECT_EQ(empty.kind, "short");
+    EXPECT_EQ(empty.verdict, "verdict: shorter than every table needs (the least is 637797 bytes); not the game's c3.exe");
 }
 
 }  // namespace

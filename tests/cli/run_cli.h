@@ -13,6 +13,7 @@ namespace c3ws::testing {
 
 struct CliRun {
     int status = -1;  // the exit status; -1 when the program did not exit by itself
+    int signal = 0;   // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
@@ -26,8 +27,30 @@ inline constexpr const char* englishLocale = "C.UTF-8";
 // process that is to speak the locale's language.
 std::vector<std::string> environmentFor(const std::string& locale);
 
+// The caller's environment without any variable of the locale (nor LOCPATH),
+// and then the given ones ("LC_ALL=zh_CN.GBK").
+std::vector<std::string> environmentWith(const std::vector<std::string>& localeVariables);
+
+// Where the program's standard output goes.
+enum class StandardOutput {
+    captured,    // a file of the test's, read back as out
+    deviceFull,  // /dev/full: every write fails, "no space left"
+    closedPipe,  // a pipe whose reader has gone before the program starts
+    limitedFile, // a file of the test's that the process may not grow past fileSizeLimit
+                 // bytes (RLIMIT_FSIZE, SIGXFSZ ignored): writes past it are cut short
+    closed,      // no standard output at all: descriptor 1 closed
+};
+
+struct CliSetup {
+    std::vector<std::string> localeVariables{std::string("LANG=") + chineseLocale};
+    StandardOutput out = StandardOutput::captured;
+    std::size_t fileSizeLimit = 0;
+};
+
 CliRun runCli(const std::vector<std::string>& arguments, const std::string& workingFolder,
               const std::string& locale = chineseLocale);
+CliRun runCli(const std::vector<std::string>& arguments, const std::string& workingFolder,
+              const CliSetup& setup);
 
 // The entries of a folder by name, with a file's bytes (a folder's are empty):
 // compared before and after a run, it shows anything written, replaced or left behind.

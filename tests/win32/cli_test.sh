@@ -1,9 +1,10 @@
 #!/bin/bash
 # The command line as a Windows user runs it, under Wine: one case per call.
-# Usage: cli_test.sh CASE CLI_EXE FIXTURE_EXE WORK_FOLDER
+# Usage: cli_test.sh CASE CLI_EXE FIXTURE_EXE WORK_FOLDER [CONSOLE_HOST_EXE]
+# Exits 77 for a case that cannot run here (it says why).
 set -uo pipefail
 
-case_name=$1 cli=$2 fixture=$3 work=$4
+case_name=$1 cli=$2 fixture=$3 work=$4 console_host=${5:-}
 # The messages checked are the Chinese ones: a Chinese UI language under Wine.
 export LANG=zh_CN.UTF-8
 unset LC_ALL LC_MESSAGES
@@ -91,6 +92,10 @@ case $case_name in
     check "exit status 10: a build" test $? -eq 10
     check "first line names the build" test "$(head -n 1 out.txt | tr -d '\r')" = "build 10 1920x1080"
     check "gives the file size" grep -q "1200000" out.txt
+    run "$fixture" stand-in short.exe 1000
+    run "$cli" inspect --input short.exe > out.txt
+    check "exit status 13: shorter than every table" test $? -eq 13
+    check "first line says short" test "$(head -n 1 out.txt | tr -d '\r')" = "short"
     run "$cli" patch --item 6 --input patched.exe --output out.exe > /dev/null 2> err.txt
     check "a build of another resolution: exit status 2" test $? -eq 2
     check "a build of another resolution: nothing written" test ! -e out.exe
@@ -178,6 +183,100 @@ case $case_name in
     fi
     rm -f big.exe err.txt
     check "nothing written" test "$(listing)" = "$before"
+    ;;
+  console)
+    # In a cmd window of code page 437 (no Chinese) and 936 (GBK): the console
+    # shows the very text a redirected run writes, and its code pages are as
+    # they were. Wine's console needs a display.
+    if ! command -v xvfb-run > /dev/null || [[ -z $console_host ]]; then
+      echo "skipped: xvfb-run or the console host is missing"; exit 77
+    fi
+    # A Wine session started without a display keeps a console that shows
+    # nothing; each run here starts one of its own, and ends it.
+    in_console() {  # CODEPAGE REPORT ARGUMENTS...
+      local page=$1 report=$2; shift 2
+      WINEPREFIX=$C3WS_WINEPREFIX timeout 60 wineserver -w
+      xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$here/wine-run.sh" "$console_host" "$page" "$report" \
+        "$cli" "$@" 2> /dev/null
+      WINEPREFIX=$C3WS_WINEPREFIX timeout 60 wineserver -w
+    }
+    run "$cli" --help > help.txt
+    run "$cli" inspect --input "游戏 $(printf '\e')[2J.exe" > /dev/null 2> refusal.txt
+    for page in 437 936; do
+      in_console "$page" help-$page.txt --help
+      check "code page $page: the help's status 0" grep -qx "status 0" help-$page.txt
+      check "code page $page: the code pages before the run" grep -qx "before $page $page" help-$page.txt
+      check "code page $page: the same code pages after it" grep -qx "after $page $page" help-$page.txt
+      check "code page $page: the console shows the whole help" \
+        diff <(sed '1,/^screen:$/d' help-$page.txt) <(tr -d '\r' < help.txt; echo)
+      in_console "$page" refusal-$page.txt inspect --input "游戏 $(printf '\e')[2J.exe"
+      check "code page $page: a refusal's status 2" grep -qx "status 2" refusal-$page.txt
+      check "code page $page: the code pages after a refusal" grep -qx "after $page $page" refusal-$page.txt
+      check "code page $page: the console shows the refusal, the name escaped" \
+        diff <(sed '1,/^screen:$/d' refusal-$page.txt) <(tr -d '\r' < refusal.txt; echo)
+    done
+    check "the refusal names the file escaped" grep -qF '“游戏 \e[2J.exe”' refusal.txt
+    ;;
+  redirected)
+    # To a file or a pipe: UTF-8 with CR LF, whole.
+    run "$cli" --help > help.txt
+    check "exit status 0" test $? -eq 0
+    check "UTF-8" iconv -f UTF-8 -t UTF-8 help.txt -o /dev/null
+    check "the first line" test "$(head -n 1 help.txt)" = $'c3widescreen-cli：把《凯撒大帝3》的 c3.exe 改成宽屏版\r'
+    check "the last line, so nothing was cut" grep -q $'（\\\\e、\\\\n、\\\\xff）。\r$' help.txt
+    check "every line ends in CR LF" test "$(grep -c $'\r$' help.txt)" -eq "$(wc -l < help.txt)"
+    run "$cli" --help | cat > piped.txt
+    check "through a pipe the same bytes" same_files piped.txt help.txt
+    ;;
+  output-errors)
+    run "$fixture" expected c3.exe 10 expected.exe
+    run "$cli" list > /dev/full 2> err.txt
+    check "list to a full disk: exit status 5" test $? -eq 5
+    check "list to a full disk: one line on stderr" test "$(tr -d '\r' < err.txt)" = "无法写出到标准输出：磁盘空间不足"
+    # A pipe whose reader has gone: the FIFO's only reader is closed before the run.
+    mkfifo gone
+    exec 4<> gone 5> gone 4<&-
+    run "$cli" patch --item 10 --output out.exe >&5 2> err.txt
+    check "patch to a pipe without reader: exit status 0" test $? -eq 0
+    check "patch to a pipe without reader: the build written" same_files out.exe expected.exe
+    check "patch to a pipe without reader: nothing on stderr" test ! -s err.txt
+    exec 5>&-
+    ;;
+  hostile-values)
+    before=$(listing)
+    run "$cli" patch --item $'\e[2J\nFAKE: wrote ok' > out.txt 2> err.txt
+    check "an escape sequence as --item: exit status 1" test $? -eq 1
+    run "$cli" patch --item 10 --input $'\e]0;PWNED\a.exe' > /dev/null 2>> err.txt
+    check "an escape sequence as --input: exit status 2" test $? -eq 2
+    check "no escape character reaches stderr" bash -c "! grep -q $'\e' err.txt"
+    check "two messages, one line each" test "$(wc -l < err.txt)" -eq 2
+    check "the value shown escaped" grep -qF '“\e[2J\nFAKE: wrote ok”' err.txt
+    check "the name shown escaped" grep -qF '“\e]0;PWNED\a.exe”' err.txt
+    rm -f out.txt err.txt
+    check "nothing written" test "$(listing)" = "$before"
+    ;;
+  options)
+    run "$fixture" expected c3.exe 10 expected.exe
+    cp c3.exe ./-h
+    run "$cli" patch --item 10 --input -h > out.txt 2> err.txt
+    check "--input -h: exit status 0" test $? -eq 0
+    check "--input -h: the file -h read" same_files 1920x1080.exe expected.exe
+    run "$cli" patch --item 10 -- -h > out.txt 2> err.txt
+    check "-h after --: exit status 1" test $? -eq 1
+    check "-h after --: no help" test ! -s out.txt
+    ;;
+  drive-root)
+    # A drive Q: of the prefix's own, with c3.exe in its root.
+    mkdir -p root && cp c3.exe root/
+    run "$fixture" expected c3.exe 10 expected.exe
+    drive=$C3WS_WINEPREFIX/dosdevices/q:
+    rm -f "$drive" && ln -s "$folder/root" "$drive"
+    run "$cli" patch --item 10 --input 'Q:\c3.exe' > out.txt 2> err.txt
+    status=$?
+    rm -f "$drive"
+    check "exit status 0 ($status)" test "$status" -eq 0
+    check "the build beside the input" same_files root/1920x1080.exe expected.exe
+    check "named with one separator" grep -qF '“Q:\1920x1080.exe”' out.txt
     ;;
   *)
     echo "unknown case $case_name"; exit 2 ;;

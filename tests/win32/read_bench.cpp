@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "platform/path_join.h"
 #include "platform/services.h"
 #include "platform/win32/backend.h"
 #include "tools/stand_in.h"
@@ -85,7 +86,7 @@ void CALLBACK acceptMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     ui::startToolkit(argc, argv);
-    const std::string gameFile = ui::runDirectory() + sys::pathSeparator() + "c3.exe";
+    const std::string gameFile = sys::joinPath(ui::runDirectory(), "c3.exe");
     const bool standIn = !ui::fileExists(gameFile);
     if (standIn) writeStandIn(gameFile);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "patch/patch_entry.h"
+#include "platform/path_join.h"
 #include "platform/system.h"
 #include "platform/win32/system/system_library.h"
 #include "platform/win32/system/wide_text.h"
@@ -240,6 +241,12 @@ void paths(const std::string& folder) {
                                  {"a\\b/c.exe", "a\\b"},    {"\\c3.exe", "\\"}};
     for (const Case& c : cases) {
         check(sys::folderOf(c.path) == c.folder, std::string("folderOf(") + c.path + ") = " + sys::folderOf(c.path));
+    }
+    // The build beside an input in a drive's root: one separator, never "Q:\\1920x1080.exe".
+    for (const char* path : {"Q:\\c3.exe", "Q:/c3.exe", "\\c3.exe"}) {
+        const std::string sibling = sys::joinPath(sys::folderOf(path), "1920x1080.exe");
+        const std::string wanted = std::string(path).substr(0, std::string(path).size() - 6) + "1920x1080.exe";
+        check(sibling == wanted, std::string("beside ") + path + ": " + sibling);
     }
     const std::string run = sys::executableDirectory();
     check(!run.empty() && run.back() != '\\' && run.back() != '/', "run directory without separator: " + run);

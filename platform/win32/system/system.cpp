@@ -138,8 +138,6 @@ std::vector<std::string> utf8Arguments(int argc, char** argv) {
     return arguments;
 }
 
-void useUtf8Console() { SetConsoleOutputCP(CP_UTF8); }
-
 std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText) {
     using StrToIntExA = BOOL(WINAPI*)(LPCSTR, DWORD, int*);
     // Looked up at every call and never released: after the first call the loader
