@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "patch/resolution_item.h"
@@ -251,6 +254,14 @@ TEST_F(ReadWrite, AFailedWriteSaysWhyAndLeavesTheTargetAsItWas) {
         {"protected folder", sys::FileError::accessDenied, "没有写入权限"},
         {"game running", sys::FileError::inUse, "游戏可能正在运行"},
         {"disk full", sys::FileError::diskFull, "磁盘空间不足"},
+        {"quota used up", sys::FileError::quotaExceeded, "磁盘配额已用完"},
+        {"read-only drive", sys::FileError::readOnlyDrive, "这个磁盘是只读的"},
+        {"name too long", sys::FileError::nameTooLong, "文件名或路径太长"},
+        {"loop of links", sys::FileError::linkLoop, "符号链接太多"},
+        {"mount point", sys::FileError::mountPoint, "挂载点"},
+        {"too many links", sys::FileError::tooManyLinks, "链接数已达文件系统的上限"},
+        {"another user's link", sys::FileError::unsafeLink, "其他用户放在共享文件夹中的符号链接"},
+        {"swapped meanwhile", sys::FileError::targetChanged, "被换成了别的"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,6 +275,22 @@ TEST_F(ReadWrite, AFailedWriteSaysWhyAndLeavesTheTargetAsItWas) {
         EXPECT_EQ(fixtures::readFile(folder.file("old.exe")), (Bytes{1, 2, 3}));
         EXPECT_TRUE(r.enabled.at(Control::写出按钮));
     }
+}
+
+// Another user's link in a shared folder (like /tmp), chosen in the dialog:
+// refused, and the message names the link and where it points.
+TEST_F(ReadWrite, AnotherUsersLinkIsNamedInTheRefusal) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant a link as another user (CI runs as root)";
+    Script script = readThenWrite(10, "shared/out.exe");
+    std::filesystem::create_directory(folder.file("shared"));
+    ::chmod(folder.file("shared").c_str(), 01777);
+    fixtures::writeFile(folder.file("config"), {1, 2, 3});
+    std::filesystem::create_symlink(folder.file("config"), folder.file("shared/out.exe"));
+    ASSERT_EQ(::lchown(folder.file("shared/out.exe").c_str(), 61235, 61235), 0);
+    const Record r = run(script);
+    ASSERT_EQ(r.messages.size(), 2u);
+    expectErrorSaying(r.messages[1], "写出失败", "符号链接 " + folder.file("shared/out.exe") + " 指向 " + folder.file("config"));
+    EXPECT_EQ(fixtures::readFile(folder.file("config")), (Bytes{1, 2, 3}));
 }
 
 TEST_F(ReadWrite, AWriteOntoAFolderIsRefusedForReal) {
