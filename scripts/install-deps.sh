@@ -38,9 +38,15 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Wine takes the user's language from the locale, and a locale must exist to be
-# taken: the tests run the Windows command line under zh_CN.UTF-8.
-if [ "$1" = test ] && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
-    echo "Generating the zh_CN.UTF-8 locale"
-    "${as_root[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+# taken: the tests run the Windows command line under zh_CN.UTF-8, and the Linux
+# command line under the GB locales too, whose terminals take GB18030 or GBK bytes.
+if [ "$1" = test ]; then
+    for locale in zh_CN.UTF-8:UTF-8:zh_CN.utf8 zh_CN.GB18030:GB18030:zh_CN.gb18030 zh_CN.GBK:GBK:zh_CN.gbk; do
+        IFS=: read -r name charset listed <<<"$locale"
+        if ! locale -a 2>/dev/null | grep -qix "$listed"; then
+            echo "Generating the $name locale"
+            "${as_root[@]}" localedef -i zh_CN -f "$charset" "$name"
+        fi
+    done
 fi
 exit 0
