@@ -60,9 +60,11 @@ std::string charsetNamedByTheUser() {
 }
 
 std::string localeCharset() {
-    // All of the locale, as the user set it; failing that (one category names a
-    // locale that is not installed) at least its character set.
-    if (std::setlocale(LC_ALL, "") != nullptr || std::setlocale(LC_CTYPE, "") != nullptr) {
+    // The character set is all the command line takes from the locale (the
+    // language is settled from the variables themselves), and LC_CTYPE is what
+    // decides it, LC_ALL first: loading the other categories would cost a short
+    // run a dozen files and a measurable share of its time.
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
         return nl_langinfo(CODESET);
     }
     return charsetNamedByTheUser();
