@@ -132,6 +132,14 @@ TEST_F(Adversary, FolderSwappedInARaceNeverSteersTheWrite) {
             }
             for (;;) ::renameat2(AT_FDCWD, dir.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
         }
+        // Stopped however the loop below ends, a failed check included.
+        struct Stop {
+            pid_t pid;
+            ~Stop() {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        } stop{attacker};
 
         int wrote = 0, refused = 0;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -149,8 +157,6 @@ TEST_F(Adversary, FolderSwappedInARaceNeverSteersTheWrite) {
             ASSERT_EQ(std::distance(fs::directory_iterator(folder.file("private")), fs::directory_iterator{}), 1)
                 << "run " << run << " left a file in the victim's folder";
         }
-        ::kill(attacker, SIGKILL);
-        ::waitpid(attacker, nullptr, 0);
         std::printf("%s: %d runs wrote into the attacker's folder, %d were refused\n",
                     rootVictim ? "root" : "user", wrote, refused);
         fs::remove_all(folder.file("shared/dir"));
