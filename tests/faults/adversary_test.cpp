@@ -132,30 +132,32 @@ TEST_F(Adversary, FolderSwappedInARaceNeverSteersTheWrite) {
             }
             for (;;) ::renameat2(AT_FDCWD, dir.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
         }
-        // Stopped however the loop below ends, a failed check included.
+        // Stopped when the runs end, a failed check included, before anything is cleared away.
         struct Stop {
             pid_t pid;
             ~Stop() {
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, nullptr, 0);
             }
-        } stop{attacker};
-
+        };
         int wrote = 0, refused = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        for (int run = 0; run < 60 && std::chrono::steady_clock::now() < end; ++run) {
-            const Ending ending =
-                runToEnd(patch(dir + "/out.exe", run % 2 == 0, rootVictim ? std::nullopt : std::optional(victim)));
-            if (ending.status == 0) {
-                ++wrote;
-            } else {
-                ++refused;
-                EXPECT_EQ(ending.status, outputProblem) << ending.err;
-                expectOneLine(ending.err, {"out.exe"});
+        {
+            const Stop stop{attacker};
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            for (int run = 0; run < 60 && std::chrono::steady_clock::now() < end; ++run) {
+                const Ending ending =
+                    runToEnd(patch(dir + "/out.exe", run % 2 == 0, rootVictim ? std::nullopt : std::optional(victim)));
+                if (ending.status == 0) {
+                    ++wrote;
+                } else {
+                    ++refused;
+                    EXPECT_EQ(ending.status, outputProblem) << ending.err;
+                    expectOneLine(ending.err, {"out.exe"});
+                }
+                ASSERT_EQ(ownedOf(secret), (Owned{Bytes(9, 0x22), victim, 0600})) << "run " << run;
+                ASSERT_EQ(std::distance(fs::directory_iterator(folder.file("private")), fs::directory_iterator{}), 1)
+                    << "run " << run << " left a file in the victim's folder";
             }
-            ASSERT_EQ(ownedOf(secret), (Owned{Bytes(9, 0x22), victim, 0600})) << "run " << run;
-            ASSERT_EQ(std::distance(fs::directory_iterator(folder.file("private")), fs::directory_iterator{}), 1)
-                << "run " << run << " left a file in the victim's folder";
         }
         std::printf("%s: %d runs wrote into the attacker's folder, %d were refused\n",
                     rootVictim ? "root" : "user", wrote, refused);
