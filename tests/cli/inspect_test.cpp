@@ -4,6 +4,8 @@
 // read and in an exit status of its own.
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "patch/patch_table.h"
 #include "tests/cli/run_cli.h"
 #include "tests/fixtures/fixtures.h"
@@ -47,23 +49,17 @@ Report inspect(const Bytes& file, const char* locale = chineseLocale) {
     return report;
 }
 
-TEST(InspectCommand, TellsTheKindsOfALongEnoughFileApart) {
-    const Bytes build10 = fixtures::expectedBuild(standIn(), 10);
-    struct Case {
-        const char* name;
-        Bytes file;
-        int status;
-        std::string kind;
-        std::string verdictSays;
-    };
-    const Case cases[] = {
-        {"the original", standIn(), 0, "original", "原版"},
-        {"a build", fixtures::expectedBuild(standIn(), 7), 10, "build 7 1440x900", "这是 1440×900 的宽屏版"},
-        {"a mix", fixtures::expectedBuild(build10, 6), 11, "mix 6 1366x768 10 1920x1080",
-         "1366×768 的宽屏版，但还留有 1920×1080 宽屏版的补丁"},
-        {"a partial build", fixtures::withFirstEntries(standIn(), 9, 4), 12, "partial", "最接近 1680×1050：带有 4/19 条"},
-    };
-    for (const Case& c : cases) {
+// A file, and what inspect must say of it: status, first line, verdict.
+struct KindCase {
+    const char* name;
+    Bytes file;
+    int status;
+    std::string kind;
+    std::string verdictSays;
+};
+
+void expectKinds(std::span<const KindCase> cases) {
+    for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Report report = inspect(c.file);
         EXPECT_EQ(report.status, c.status);
@@ -71,6 +67,18 @@ TEST(InspectCommand, TellsTheKindsOfALongEnoughFileApart) {
         EXPECT_NE(report.verdict.find(c.verdictSays), std::string::npos) << report.verdict;
         EXPECT_EQ(report.states.size(), itemsWithTable().size());
     }
+}
+
+TEST(InspectCommand, TellsTheKindsOfALongEnoughFileApart) {
+    const Bytes build10 = fixtures::expectedBuild(standIn(), 10);
+    const KindCase cases[] = {
+        {"the original", standIn(), 0, "original", "原版"},
+        {"a build", fixtures::expectedBuild(standIn(), 7), 10, "build 7 1440x900", "这是 1440×900 的宽屏版"},
+        {"a mix", fixtures::expectedBuild(build10, 6), 11, "mix 6 1366x768 10 1920x1080",
+         "1366×768 的宽屏版，但还留有 1920×1080 宽屏版的补丁"},
+        {"a partial build", fixtures::withFirstEntries(standIn(), 9, 4), 12, "partial", "最接近 1680×1050：带有 4/19 条"},
+    };
+    expectKinds(cases);
 }
 
 TEST(InspectCommand, OnlyTheTableOfABuildIsCarriedWhole) {
@@ -94,29 +102,15 @@ TEST(InspectCommand, AFileShorterThanEveryTableIsShort) {
     Bytes cutBuild6 = build6;
     cutBuild6.pop_back();
     const Bytes fits6(standIn().begin(), standIn().begin() + 637'797);
-    struct Case {
-        const char* name;
-        Bytes file;
-        int status;
-        std::string kind;
-        std::string verdictSays;
-    };
-    const Case cases[] = {
+    const KindCase cases[] = {
         {"empty", {}, 13, "short", "比每个补丁表所需的都短（最短的也需要 637797 字节）"},
         {"4096 bytes", Bytes(4096, 0x90), 13, "short", "不是游戏的 c3.exe"},
         {"a build cut one byte short", cutBuild6, 13, "short", "比每个补丁表所需的都短"},
         {"the shortest build", build6, 10, "build 6 1366x768", "这是 1366×768 的宽屏版"},
         {"long enough for one table, carrying none", fits6, 0, "original", "原版"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Report report = inspect(c.file);
-        EXPECT_EQ(report.status, c.status);
-        EXPECT_EQ(report.kind, c.kind);
-        EXPECT_NE(report.verdict.find(c.verdictSays), std::string::npos) << report.verdict;
-        EXPECT_EQ(report.states.size(), itemsWithTable().size());
-        EXPECT_EQ(report.states.at(2), "文件太短");
-    }
+    expectKinds(cases);
+    for (const KindCase& c : cases) EXPECT_EQ(inspect(c.file).states.at(2), "文件太短") << c.name;
 }
 
 TEST(InspectCommand, InEnglishTheFirstLineStaysTheSame) {
