@@ -7,11 +7,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <string>
-#include <utility>
 
 #include "platform/posix/descriptor.h"
 #include "platform/posix/errors.h"

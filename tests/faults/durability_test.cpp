@@ -35,6 +35,12 @@ std::optional<std::string> onPath(const std::string& program) {
     return std::nullopt;
 }
 
+// Takes down what a test mounted, however the test ends.
+struct Unmount {
+    std::string where;
+    ~Unmount() { ::umount2(where.c_str(), MNT_DETACH); }
+};
+
 Launch patchLaunch(const std::string& folder, const std::string& output, bool force) {
     std::vector<std::string> arguments{"patch", "--item", "10", "--input", folder + "/c3.exe", "--output", output};
     if (force) arguments.push_back("--force");
@@ -145,10 +151,7 @@ TEST(FuseFolder, WritesWithNamedTemporaryFiles) {
     fs::create_directory(folder.file("fuse"));
     const std::string mount = *bindfs + " " + folder.file("real") + " " + folder.file("fuse") + " 2>/dev/null";
     if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a FUSE file system here";
-    struct Unmount {
-        std::string where;
-        ~Unmount() { ::umount2(where.c_str(), MNT_DETACH); }
-    } unmount{folder.file("fuse")};
+    const Unmount unmount{folder.file("fuse")};
 
     const std::string fuse = folder.file("fuse");
     fixtures::writeFile(fuse + "/c3.exe", standIn());
@@ -229,10 +232,7 @@ TEST(ErrorWords, QuotaUsedUpIsNotAFullDisk) {
     if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=8m,usrquota,usrquota_block_hardlimit=512k,mode=1777") != 0) {
         GTEST_SKIP() << "no tmpfs quotas on this kernel: " << std::strerror(errno);
     }
-    struct Unmount {
-        std::string where;
-        ~Unmount() { ::umount2(where.c_str(), MNT_DETACH); }
-    } unmount{small};
+    const Unmount unmount{small};
 
     Launch launch = patchLaunch(folder.path(), small + "/out.exe", false);
     launch.user = 61999;

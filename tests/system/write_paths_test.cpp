@@ -210,6 +210,14 @@ unsigned long long startOf(pid_t pid) {
     return start;
 }
 
+// The number of a process that has ended.
+pid_t goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
 // Only what can be proven abandoned is removed: the pattern, a regular file,
 // the same user, a process that is gone (or whose number a later process took).
 TEST(AbandonedTemporaries, OnlyProvenOnesAreRemoved) {
@@ -217,12 +225,7 @@ TEST(AbandonedTemporaries, OnlyProvenOnesAreRemoved) {
     const std::string self = std::to_string(::getpid());
     const std::string selfStart = std::to_string(startOf(::getpid()));
     ASSERT_NE(selfStart, "0") << "no /proc";
-    const pid_t gone = [] {
-        const pid_t child = ::fork();
-        if (child == 0) ::_exit(0);
-        ::waitpid(child, nullptr, 0);
-        return child;
-    }();
+    const pid_t gone = goneProcess();
 
     struct Case {
         std::string name;
@@ -252,12 +255,7 @@ TEST(AbandonedTemporaries, OnlyProvenOnesAreRemoved) {
 TEST(AbandonedTemporaries, AnotherUsersAreKept) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to own a file as another user (CI runs as root)";
     const TemporaryFolder folder;
-    const pid_t gone = [] {
-        const pid_t child = ::fork();
-        if (child == 0) ::_exit(0);
-        ::waitpid(child, nullptr, 0);
-        return child;
-    }();
+    const pid_t gone = goneProcess();
     const std::string name = ".c3widescreen-" + std::to_string(gone) + "-1-0123456789abcdef";
     fixtures::writeFile(folder.file(name), Bytes(3, 1));
     ASSERT_EQ(::chown(folder.file(name).c_str(), 61234, 61234), 0);

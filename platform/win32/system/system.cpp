@@ -6,11 +6,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <cstdio>
-#include <cstring>
-#include <cwctype>
 #include <new>
 #include <vector>
 

@@ -21,7 +21,6 @@ extern "C" BOOLEAN NTAPI SystemFunction036(PVOID buffer, ULONG length);  // RtlG
 namespace c3ws::sys {
 namespace {
 
-using win32::narrow;
 using win32::widen;
 
 // ReadFile and WriteFile move at most a DWORD at a time; smaller pieces keep a
@@ -165,7 +164,6 @@ DWORD moveIntoPlace(Handle& file, HANDLE folder, const std::wstring& name, bool 
 
 struct WriteTarget::Held {
     IfExists ifExists = IfExists::replace;
-    std::wstring target;  // for the words of a failure only
     Handle folder;
     std::wstring name;
     bool exists = false;
@@ -176,15 +174,15 @@ struct WriteTarget::Held {
 WriteTarget::WriteTarget(const std::string& path, IfExists ifExists) : held_(std::make_unique<Held>()) {
     Held& held = *held_;
     held.ifExists = ifExists;
-    held.target = replacementTarget(widen(path));
-    if (const FileError kind = kindByName(held.target); kind != FileError::none) {
+    const std::wstring target = replacementTarget(widen(path));
+    if (const FileError kind = kindByName(target); kind != FileError::none) {
         checked_.error = kind;
         return;
     }
-    const std::wstring full = fullPath(held.target);
+    const std::wstring full = fullPath(target);
     const std::size_t separator = full.find_last_of(L"\\/");
     if (separator == std::wstring::npos || separator + 1 == full.size()) {
-        checked_.error = isFolder(held.target) ? FileError::isFolder : FileError::notFound;
+        checked_.error = isFolder(target) ? FileError::isFolder : FileError::notFound;
         return;
     }
     held.name = full.substr(separator + 1);
