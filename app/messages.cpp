@@ -25,7 +25,7 @@ Causes causesOf(FileError error) {
         case FileError::isFolder: return {"c3.exe 是一个文件夹，不是游戏程序。", "这个名字是一个文件夹。"};
         case FileError::accessDenied:
             return {"没有读取 c3.exe 的权限。",
-                    "没有写入权限：这个文件夹受保护（例如 Program Files）或文件是只读的。"
+                    "没有写入权限：这个文件夹受保护（例如 Program Files）。"
                     "请换一个文件夹，或以管理员身份运行。"};
         case FileError::inUse:
             return {"c3.exe 正被其他程序占用，请先退出游戏。",
@@ -49,9 +49,30 @@ Causes causesOf(FileError error) {
         case FileError::mountPoint: return {unknownCauses.reading, "目标是另一个文件系统的挂载点，无法在原处替换。"};
         case FileError::tooManyLinks: return {unknownCauses.reading, "链接数已达文件系统的上限。"};
         case FileError::unsafeLink:
-            return {unknownCauses.reading, "路径中有其他用户放在共享文件夹中的符号链接，为安全起见不跟随。"};
+            return {"c3.exe 的路径中有属于其他用户的链接，为安全起见不跟随。",
+                    "路径中有属于其他用户的链接，为安全起见不跟随。"};
         case FileError::targetChanged:
             return {unknownCauses.reading, "检查之后，目标文件或它所在的文件夹被换成了别的，没有替换任何文件。"};
+        case FileError::readOnlyFile:
+            return {unknownCauses.reading, "这个文件是只读的：要替换它，请先去掉它的只读属性。"};
+        case FileError::protectedFile:
+            return {unknownCauses.reading, "没有替换这个文件的权限（文件本身的权限不允许）。请换一个文件名保存。"};
+        case FileError::runningProgram:
+            return {unknownCauses.reading, "这个文件正作为程序运行（游戏可能正从它运行），请先退出游戏。"};
+        case FileError::othersFile:
+            return {unknownCauses.reading, "这个文件属于其他用户，且位于多人共享的文件夹中，为安全起见不替换。"};
+        case FileError::folderLocked:
+            return {unknownCauses.reading, "这个文件夹被设为只可追加或不可更改，无法在其中保存文件。"};
+        case FileError::temporaryGone:
+            return {unknownCauses.reading, "写出用的临时文件被其他程序删除了。"};
+        case FileError::inputChanged: return {"c3.exe 在读取期间被改动了。", unknownCauses.writing};
+        case FileError::deletedFile:
+            return {"c3.exe 的路径中的链接所代表的文件已被删除。", "路径中的链接所代表的文件已被删除。"};
+        case FileError::linkElsewhere:
+            return {"c3.exe 的路径中 /proc 的链接所指的不是它所代表的文件。",
+                    "路径中 /proc 的链接所指的不是它所代表的文件。"};
+        case FileError::namesStream:
+            return {unknownCauses.reading, "文件名中驱动器号之后的冒号指的是文件的数据流，不是文件。"};
         case FileError::other: break;
     }
     return unknownCauses;
@@ -69,8 +90,29 @@ Notice writeError(std::string text) {
 
 void show(const Notice& notice) { ui::showMessage(notice.text, notice.title, notice.style); }
 
-Notice readFailed(FileError error) {
-    return readError(std::string(causesOf(error).reading) + "\r\n\r\n" + std::string(nothingBuilt));
+namespace {
+
+// The words for a link that was not followed, naming it; nothing where the
+// error names no link.
+std::optional<std::string> linkCause(FileError error, const std::optional<sys::RefusedLink>& link) {
+    if (!link) return std::nullopt;
+    const std::string named = "链接 " + link->path + " 指向 " + link->pointsTo;
+    switch (error) {
+        case FileError::unsafeLink: {
+            const std::string owner = link->owner.empty() ? "" : "（" + link->owner + "）";
+            return named + "，它属于其他用户" + owner + "，为安全起见不跟随。";
+        }
+        case FileError::deletedFile: return named + "，它所代表的文件已被删除。";
+        case FileError::linkElsewhere: return named + "，但它所代表的不是这个文件（可能在另一个挂载命名空间中）。";
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+Notice readFailed(FileError error, const std::optional<sys::RefusedLink>& link) {
+    const std::string cause = linkCause(error, link).value_or(std::string(causesOf(error).reading));
+    return readError(cause + "\r\n\r\n" + std::string(nothingBuilt));
 }
 
 Notice emptyGameFile() {
@@ -98,12 +140,13 @@ std::optional<Notice> buildNotice(const BuiltImage& built, std::size_t fileSize,
 }
 
 Notice writeFailed(const sys::WriteResult& result, std::string_view path) {
-    std::string cause(causesOf(result.error).writing);
-    if (result.error == FileError::unsafeLink && result.link) {
-        cause = "符号链接 " + result.link->path + " 指向 " + result.link->pointsTo +
-                "，它属于其他用户，且位于人人可写的共享文件夹中，为安全起见不跟随。";
+    std::string cause = linkCause(result.error, result.link).value_or(std::string(causesOf(result.error).writing));
+    if (result.error == FileError::othersFile && !result.owner.empty()) {
+        cause = "这个文件属于其他用户（" + result.owner + "），且位于多人共享的文件夹中，为安全起见不替换。";
     }
-    return writeError("无法写出 " + std::string(path) + "\r\n\r\n" + cause + "\r\n\r\n目标文件保持原样。");
+    std::string outcome = "目标文件保持原样。";
+    if (!result.leftBehind.empty()) outcome += "临时文件 " + result.leftBehind + " 未能删除，请手动删除它。";
+    return writeError("无法写出 " + std::string(path) + "\r\n\r\n" + cause + "\r\n\r\n" + outcome);
 }
 
 Notice nothingToWrite() { return writeError("还没有读入 c3.exe，没有可写出的内容。"); }

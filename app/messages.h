@@ -38,7 +38,7 @@ struct Notice {
 void show(const Notice& notice);
 
 // The Read: c3.exe could not be read, or is empty.
-Notice readFailed(sys::FileError error);
+Notice readFailed(sys::FileError error, const std::optional<sys::RefusedLink>& link = std::nullopt);
 Notice emptyGameFile();
 
 // What the engine's answer means to the user; nothing for a finished build and

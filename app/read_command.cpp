@@ -41,7 +41,7 @@ struct Loaded {
 Loaded buildFromGameFile(ResolutionItem item) {
     sys::FileRead read = ui::readWholeFile(gameFilePath());
     if (read.error != sys::FileError::none) {
-        show(readFailed(read.error));
+        show(readFailed(read.error, read.link));
         return {};
     }
     if (read.bytes.empty()) {
@@ -49,6 +49,7 @@ Loaded buildFromGameFile(ResolutionItem item) {
         return {};
     }
     const std::size_t size = read.bytes.size();
+    rememberGameFilePermissions(read.permissions);
     WindowHost host;
     BuiltImage built;
     try {

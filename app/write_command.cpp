@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/commands.h"
+#include "app/game_file.h"
 #include "app/messages.h"
 #include "patch/hex_image.h"
 #include "patch/resolution_item.h"
@@ -25,7 +26,7 @@ void writeImageTo(const std::string& path) {
     try {
         text = ui::getText(Control::编辑框1);
     } catch (const std::bad_alloc&) {
-        show(writeFailed({sys::FileError::tooLarge, {}}, path));
+        show(writeFailed(sys::WriteResult::failure(sys::FileError::tooLarge), path));
         return;
     }
     const std::span<const std::uint8_t> bytes = hexImageToBytesInPlace(text);
@@ -33,7 +34,7 @@ void writeImageTo(const std::string& path) {
         show(nothingToWrite());
         return;
     }
-    const sys::WriteResult result = ui::writeWholeFile(path, bytes);
+    const sys::WriteResult result = ui::writeWholeFile(path, bytes, gameFilePermissions());
     if (result.error != sys::FileError::none) show(writeFailed(result, path));
 }
 

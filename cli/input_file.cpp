@@ -11,10 +11,11 @@ InputFile readInput(const Arguments& arguments) {
     input.path = inputPath(arguments);
     sys::FileRead read = sys::readWholeFile(input.path);
     if (read.error != sys::FileError::none) {
-        input.failure = Outcome{ExitCode::input, messages::unreadableInput(input.path, read.error)};
+        input.failure = Outcome{ExitCode::input, messages::unreadableInput(input.path, read.error, read.link)};
         return input;
     }
     input.bytes = std::move(read.bytes);
+    input.permissions = read.permissions;
     return input;
 }
 

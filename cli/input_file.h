@@ -17,6 +17,7 @@ inline constexpr const char* defaultInputName = gameFileName.data();
 struct InputFile {
     std::string path;
     sys::FileBytes bytes;
+    std::uint32_t permissions = sys::plainPermissions;  // a new output gets no more
     std::optional<Outcome> failure;  // set when the file could not be read
 };
 

@@ -241,9 +241,14 @@ std::string noTable(ResolutionItem item) {
            entriesWithTable(resolution);
 }
 
-std::string unreadableInput(const std::string& path, sys::FileError error) {
-    if (chinese()) return "无法读取输入文件 " + quoted(path) + "：" + causeOf(error);
-    return "cannot read the input " + quoted(path) + ": " + causeOf(error);
+std::string unreadableInput(const std::string& path, sys::FileError error,
+                            const std::optional<sys::RefusedLink>& link) {
+    if (error == sys::FileError::inputChanged) {
+        return say("输入文件 " + quoted(path) + " 在读取期间被改动了；未写出任何内容",
+                   "the input " + quoted(path) + " changed while it was read; nothing was written");
+    }
+    if (chinese()) return "无法读取输入文件 " + quoted(path) + "：" + causeOf(error, link);
+    return "cannot read the input " + quoted(path) + ": " + causeOf(error, link);
 }
 
 std::string emptyInput(const std::string& path) {
@@ -285,12 +290,18 @@ std::string outputExists(const std::string& path) {
 }
 
 std::string unwritableOutput(const std::string& path, const sys::WriteResult& result) {
-    std::string cause = causeOf(result.error);
-    if (result.error == sys::FileError::unsafeLink && result.link) {
-        const std::string link = quoted(result.link->path) + " → " + quoted(result.link->pointsTo);
-        cause = say("符号链接 " + link + " 属于其他用户，且位于人人可写的共享文件夹（如 /tmp）中，为安全起见不跟随",
-                    "the symbolic link " + link +
-                        " is another user's, in a folder everyone may write to (like /tmp); it is not followed");
+    std::string cause = causeOf(result.error, result.link);
+    if (result.error == sys::FileError::othersFile) {
+        const std::string owner = result.owner.empty() ? "" : say("（" + quoted(result.owner) + "）", " (" + quoted(result.owner) + ")");
+        cause = say("文件属于其他用户" + owner + "，且位于多人共享的文件夹（如 /tmp）中，为安全起见不替换",
+                    "the file is another user's" + owner +
+                        ", in a folder several users share (like /tmp); it is not replaced");
+    }
+    if (!result.leftBehind.empty()) {
+        const std::string left = quoted(result.leftBehind);
+        if (chinese()) return "无法写出 " + quoted(path) + "：" + cause + "；目标保持原样，但临时文件 " + left + " 未能删除";
+        return "cannot write " + quoted(path) + ": " + cause + "; the target is as it was, but the temporary file " +
+               left + " could not be removed";
     }
     if (chinese()) return "无法写出 " + quoted(path) + "：" + cause + "；未写出任何内容";
     return "cannot write " + quoted(path) + ": " + cause + "; nothing was written";
@@ -301,9 +312,13 @@ std::string buildRefused(ResolutionItem item) {
     return "the " + resolution(item) + " build could not be completed; no file was written";
 }
 
-std::string written(const std::string& path, ResolutionItem item, std::size_t size) {
-    if (chinese()) return "已写出 " + quoted(path) + "（" + resolution(item) + "，" + number(size) + " 字节）\n";
-    return "wrote " + quoted(path) + " (" + resolution(item) + ", " + number(size) + " bytes)\n";
+std::string written(const std::string& path, const std::string& writtenAs, ResolutionItem item, std::size_t size) {
+    const std::string what = resolution(item) + say("，", ", ") + number(size) + say(" 字节", " bytes");
+    if (writtenAs.empty()) {
+        return say("已写出 " + quoted(path) + "（" + what + "）\n", "wrote " + quoted(path) + " (" + what + ")\n");
+    }
+    return say("已写出 " + quoted(path) + "，经链接写入的是 " + quoted(writtenAs) + "（" + what + "）\n",
+               "wrote " + quoted(path) + ", through a link to " + quoted(writtenAs) + " (" + what + ")\n");
 }
 
 std::string standardOutputFailed(sys::OutputError error) {
@@ -403,6 +418,40 @@ std::string inspectVerdict(const FileClassification& kind) {
                     resolution(closest->item) + ": " + share + " entries\n";
 }
 
+namespace {
+
+// A link named in a refusal: "a → b", and its owner where known.
+std::string linkNamed(const sys::RefusedLink& link) {
+    return quoted(link.path) + " → " + quoted(link.pointsTo);
+}
+
+std::string ownerNamed(const sys::RefusedLink& link) {
+    if (link.owner.empty()) return {};
+    return say("（" + quoted(link.owner) + "）", " (" + quoted(link.owner) + ")");
+}
+
+}  // namespace
+
+std::string causeOf(sys::FileError error, const std::optional<sys::RefusedLink>& link) {
+    if (link) {
+        switch (error) {
+            case sys::FileError::unsafeLink:
+                return say("链接 " + linkNamed(*link) + " 属于其他用户" + ownerNamed(*link) + "，为安全起见不跟随",
+                           "the link " + linkNamed(*link) + " is another user's" + ownerNamed(*link) +
+                               "; it is not followed");
+            case sys::FileError::deletedFile:
+                return say("链接 " + linkNamed(*link) + " 所代表的文件已被删除，不跟随",
+                           "the link " + linkNamed(*link) + " stands for a file that has been deleted; it is not followed");
+            case sys::FileError::linkElsewhere:
+                return say("链接 " + linkNamed(*link) + " 的文字所指的不是它所代表的文件（可能在另一个挂载命名空间中），不跟随",
+                           "the text of the link " + linkNamed(*link) +
+                               " leads elsewhere than to the file it stands for (another mount namespace?); it is not followed");
+            default: break;
+        }
+    }
+    return causeOf(error);
+}
+
 std::string causeOf(sys::FileError error) {
     switch (error) {
         case sys::FileError::none: return say("没有错误", "no error");
@@ -410,7 +459,7 @@ std::string causeOf(sys::FileError error) {
             return say("文件或它所在的文件夹不存在", "the file, or its folder, does not exist");
         case sys::FileError::isFolder: return say("这是一个文件夹", "it is a folder");
         case sys::FileError::accessDenied:
-            return say("没有权限（文件只读或文件夹受保护）", "permission denied (a read-only file or a protected folder)");
+            return say("没有权限（文件或文件夹受保护）", "permission denied (a protected file or folder)");
         case sys::FileError::inUse:
             return say("文件正被其他程序使用（游戏是否正在运行？）",
                        "the file is in use by another program (is the game running?)");
@@ -426,11 +475,12 @@ std::string causeOf(sys::FileError error) {
         case sys::FileError::isSocket: return say("这是一个套接字，不是普通文件", "it is a socket, not a regular file");
         case sys::FileError::exists: return say("文件已存在", "the file exists");
         case sys::FileError::nameTooLong:
-            return say("名称太长（文件系统通常只允许 255 字节）", "a name is too long (file systems take 255 bytes at most)");
+            return say("名称或路径太长（文件系统通常只允许 255 字节的名称）",
+                       "a name or the path is too long (file systems take names of 255 bytes at most)");
         case sys::FileError::linkLoop:
             return say("路径中的符号链接太多（可能成环）", "too many symbolic links on the path (a loop?)");
         case sys::FileError::readOnlyDrive:
-            return say("所在的磁盘或文件系统是只读的", "the drive or file system is mounted read-only");
+            return say("所在的磁盘或文件系统是只读挂载的", "the drive or file system is mounted read-only");
         case sys::FileError::quotaExceeded: return say("磁盘配额已用完", "the disk quota is used up");
         case sys::FileError::mountPoint:
             return say("目标是另一个文件系统的挂载点，无法在原处替换",
@@ -438,13 +488,40 @@ std::string causeOf(sys::FileError error) {
         case sys::FileError::tooManyLinks:
             return say("链接数已达文件系统的上限", "the file system's limit of links is reached");
         case sys::FileError::unsafeLink:
-            return say("路径中有其他用户放在共享文件夹（如 /tmp）中的符号链接，为安全起见不跟随",
-                       "a symbolic link on the path is another user's, in a folder everyone may write to "
-                       "(like /tmp); it is not followed");
+            return say("路径中有属于其他用户的链接，为安全起见不跟随",
+                       "a link on the path is another user's; it is not followed");
         case sys::FileError::targetChanged:
             return say("检查之后，目标文件或它所在的文件夹被换成了别的，未替换任何文件",
                        "the target, or a folder on its path, was swapped for another after it was checked; "
                        "nothing was replaced");
+        case sys::FileError::readOnlyFile:
+            return say("文件是只读的：要替换它，请先去掉它的只读属性",
+                       "the file is read-only: clear its read-only flag to replace it");
+        case sys::FileError::protectedFile:
+            return say("没有替换这个文件的权限（文件本身的权限不允许）",
+                       "permission denied: the file's own rights do not let you replace it");
+        case sys::FileError::runningProgram:
+            return say("文件正作为程序运行（游戏是否正从它运行？）",
+                       "the file is in use as a running program (is the game running from it?)");
+        case sys::FileError::othersFile:
+            return say("文件属于其他用户，且位于多人共享的文件夹（如 /tmp）中，为安全起见不替换",
+                       "the file is another user's, in a folder several users share (like /tmp); it is not replaced");
+        case sys::FileError::folderLocked:
+            return say("文件夹被设为只可追加或不可更改（chattr +a 或 +i），无法在其中放入文件",
+                       "the folder is append-only or immutable (chattr +a or +i): no file can be put in it");
+        case sys::FileError::temporaryGone:
+            return say("写出用的临时文件在改名之前被其他程序删除了",
+                       "the write's temporary file was removed by another program before it took its name");
+        case sys::FileError::inputChanged:
+            return say("文件在读取期间被改动了", "the file changed while it was read");
+        case sys::FileError::deletedFile:
+            return say("/proc 中的链接所代表的文件已被删除", "a link of /proc stands for a file that has been deleted");
+        case sys::FileError::linkElsewhere:
+            return say("/proc 中的链接的文字所指的不是它所代表的文件",
+                       "the text of a link of /proc leads elsewhere than to the file it stands for");
+        case sys::FileError::namesStream:
+            return say("名称中驱动器号之后的冒号指的是文件的数据流，不是文件",
+                       "the name names a stream, not a file (a colon after the drive)");
         case sys::FileError::other: break;
     }
     return say("未知的系统错误", "an unknown system error");

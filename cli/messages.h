@@ -42,7 +42,8 @@ std::string unknownResolution(std::string_view text);
 std::string noTable(ResolutionItem item);
 
 // The input file.
-std::string unreadableInput(const std::string& path, sys::FileError error);
+std::string unreadableInput(const std::string& path, sys::FileError error,
+                            const std::optional<sys::RefusedLink>& link = std::nullopt);
 std::string emptyInput(const std::string& path);
 
 // The engine's answer for a build of the input at path, of size bytes: exit
@@ -54,7 +55,8 @@ std::optional<Outcome> buildFailure(const BuiltImage& built, const std::string& 
 std::string outputExists(const std::string& path);
 std::string unwritableOutput(const std::string& path, const sys::WriteResult& result);
 std::string buildRefused(ResolutionItem item);
-std::string written(const std::string& path, ResolutionItem item, std::size_t size);
+// writtenAs: the file actually written where a link was followed (WriteResult).
+std::string written(const std::string& path, const std::string& writtenAs, ResolutionItem item, std::size_t size);
 
 // Standard output did not take the text (console.h); the line for stderr.
 std::string standardOutputFailed(sys::OutputError error);
@@ -69,8 +71,10 @@ std::string inspectHeader(const std::string& path, std::size_t size);
 std::string inspectLine(const TableCarry& table);
 std::string inspectVerdict(const FileClassification& kind);
 
-// The cause of a failed read or write, as the user can act on it.
+// The cause of a failed read or write, as the user can act on it; with the link
+// that was not followed, where the error names one.
 std::string causeOf(sys::FileError error);
+std::string causeOf(sys::FileError error, const std::optional<sys::RefusedLink>& link);
 
 // An entry as the user knows it: "1366×768", or the prompt with its index.
 std::string entryName(ResolutionItem item);

@@ -78,9 +78,9 @@ Outcome runPatch(const Arguments& arguments) {
 
     // The write makes sure it replaces what was checked: another run may have
     // made or replaced the file since.
-    const sys::WriteResult result = target.write(bytes);
+    const sys::WriteResult result = target.write(bytes, input.permissions);
     if (result.error != sys::FileError::none) return outputFailure(output, result);
-    return {ExitCode::success, messages::written(output, item, bytes.size())};
+    return {ExitCode::success, messages::written(output, result.writtenAs, item, bytes.size())};
 }
 
 }  // namespace c3ws::cli

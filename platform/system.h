@@ -66,27 +66,56 @@ enum class FileError {
     quotaExceeded,  // the user's disk quota is used up
     mountPoint,    // the target is a mount point (or on another file system than its folder)
     tooManyLinks,  // the folder or file has as many links as the file system allows
-    unsafeLink,    // a symbolic link another user could have planted: not followed
+    unsafeLink,    // a link (symbolic link, junction, mount point) another user could have
+                   // planted: not followed
     targetChanged,  // the target or its folder was swapped for another after the checks
+    readOnlyFile,   // the file is marked read-only (no write permission bit, or Windows'
+                    // read-only attribute): never replaced, for administrators and root too
+    protectedFile,  // the file's own rights forbid this user to replace it
+    runningProgram,  // the file is a program that is running (the game started from it)
+    othersFile,     // another user's file in a folder shared by several (sticky, like /tmp)
+    folderLocked,   // the folder is append-only or immutable: no file can be renamed in it
+    temporaryGone,  // the write's own temporary file was removed by someone else meanwhile
+    inputChanged,   // the input changed (shrank or grew) while it was read
+    deletedFile,    // a link of /proc stands for a file that has been deleted since
+    linkElsewhere,  // a link of /proc whose text leads elsewhere than to the file it stands
+                    // for (another mount namespace's root)
+    namesStream,    // a colon after the drive names a stream of a file, not a file
 };
 
-// A symbolic link on the way to a write's target that was not followed.
+// A link on a path that was not followed.
 struct RefusedLink {
     std::string path;      // the link, with the folders that lead to it
     std::string pointsTo;  // what it points to, as written in it
+    std::string owner;     // who owns it, as the system names them; may be empty
 };
 
 // What a write, or the check before it, comes to.
 struct WriteResult {
     FileError error = FileError::none;
-    std::optional<RefusedLink> link;  // with FileError::unsafeLink
+    std::optional<RefusedLink> link;  // with unsafeLink, deletedFile and linkElsewhere
+    std::string owner;       // with othersFile: whose file it is
+    std::string writtenAs;   // on success through a link: the file actually written
+    std::string leftBehind;  // a temporary file that could not be removed after a failure
+
+    static WriteResult failure(FileError error, std::optional<RefusedLink> link = std::nullopt) {
+        WriteResult result;
+        result.error = error;
+        result.link = std::move(link);
+        return result;
+    }
 };
 
-// No file above this size is read: a real c3.exe is about 1.2 MB, and one of
-// this size already needs four times as much memory for its image and build.
-// The same on every system, 32-bit included.
-inline constexpr std::uint64_t largestFileSize = std::uint64_t{256} << 20;
+// No file above this size is read: a real c3.exe is about 1.2 MB, and a file
+// read whole needs about five times its size while its image and build are
+// made. Well above any c3.exe, well below what a file made in an instant
+// (truncate -s) could cost. The same on every system, 32-bit included.
+inline constexpr std::uint64_t largestFileSize = std::uint64_t{16} << 20;
 inline constexpr std::uint64_t largestFileSizeMiB = largestFileSize >> 20;
+
+// The permission bits (read, write, execute of owner, group and others) a new
+// file gets where the caller has none to give: what the folder gives new files.
+inline constexpr std::uint32_t plainPermissions = 0666;
 
 // What a write does when its target already exists.
 enum class IfExists {
@@ -98,14 +127,29 @@ enum class IfExists {
 struct FileRead {
     FileBytes bytes;
     FileError error = FileError::none;
+    std::optional<RefusedLink> link;  // with unsafeLink, deletedFile and linkElsewhere
+    // The file's permission bits where the system has them; a new file made
+    // from its content is given no more (WriteTarget::write).
+    std::uint32_t permissions = plainPermissions;
+
+    static FileRead failure(FileError error, std::optional<RefusedLink> link = std::nullopt) {
+        FileRead read;
+        read.error = error;
+        read.link = std::move(link);
+        return read;
+    }
 };
 
 // The whole file, read-only, refusing other writers while it is read (on Windows
 // by the share mode; elsewhere writers are not locked out). A relative path
 // resolves against the working directory. An empty file is not an error here.
-// Only a regular file is read: a folder, pipe, device or socket is refused
-// without waiting on it, and so is a file above largestFileSize, before a byte
-// is read. Running out of memory gives tooLarge, never an exception.
+// The path is found by the same walk as a write's target, under the same rule
+// for links (WriteTarget), and the file is opened through the folder the walk
+// ends on. Only a regular file is read: a folder, pipe, device or socket is
+// refused without waiting on it, and so is a file above largestFileSize, before
+// a byte is read. A file that shrinks or grows while it is read gives
+// inputChanged and no bytes. Running out of memory gives tooLarge, never an
+// exception.
 FileRead readWholeFile(const std::string& path);
 
 // A write's target, found and checked once. The folder it lies in is held open
@@ -113,17 +157,24 @@ FileRead readWholeFile(const std::string& path);
 // a folder swapped for a link meanwhile, or a path looked up anew, cannot steer
 // the write elsewhere.
 //
-// On POSIX systems the path is walked one name at a time; a symbolic link on it,
-// the last name included, is followed only where the kernel's protected_symlinks
-// rule lets this user follow it (the link is the user's own, or its folder is
-// not both sticky and world-writable, or the link's owner owns that folder), and
-// is refused with FileError::unsafeLink otherwise, whatever the machine's
-// setting. A link as the target has the file it points to replaced, not the link.
-// A replaced file breaks hard links: another name of it keeps the old content.
+// The path is walked one name at a time, each name opened relative to the
+// folder before it, starting from the working directory's folder for a relative
+// path. A link on it (a symbolic link; on Windows also a junction or mount
+// point), the last name included, is followed only when it belongs to the user
+// who runs the program or to the system (root; on Windows also Administrators,
+// SYSTEM and TrustedInstaller), whatever the machine's settings, and is refused
+// with FileError::unsafeLink otherwise. On Linux a link of /proc (/dev/fd/N,
+// /dev/stdout) is followed only where its text leads to the very file it stands
+// for. A link as the target has the file it points to replaced, not the link. A
+// replaced file breaks hard links: another name of it keeps the old content.
 //
 // Only a regular file is replaced: a folder, pipe, device or socket is refused
-// before anything is written, and so is a read-only file (no write permission
-// for the caller), on every system alike.
+// before anything is written, and so is a read-only file (readOnlyFile) or one
+// the caller may not write (protectedFile), on every system alike. On POSIX
+// systems a file in a sticky folder that others may write (like /tmp) is
+// replaced only when it is the caller's or the folder owner's (othersFile), and
+// an append-only or immutable folder is refused before anything is made in it
+// (folderLocked).
 class WriteTarget {
 public:
     WriteTarget(const std::string& path, IfExists ifExists);
@@ -142,8 +193,10 @@ public:
     // A replaced file keeps its mode, its access ACL and, where the caller may
     // set them, its owner and group; when it cannot keep them it loses its
     // setuid and setgid bits. No other extended attribute is carried over. A new
-    // file has the rights its folder gives (umask, default ACL). Once only.
-    WriteResult write(std::span<const std::uint8_t> bytes);
+    // file is made with newFilePermissions (those of the input it was built
+    // from), under what its folder gives (umask, default ACL), as cp makes a
+    // copy. A build is new content: it never carries setuid or setgid. Once only.
+    WriteResult write(std::span<const std::uint8_t> bytes, std::uint32_t newFilePermissions = plainPermissions);
 
 private:
     struct Held;
@@ -153,8 +206,9 @@ private:
 
 // The target found, checked and written in one go.
 inline WriteResult replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                                    IfExists ifExists = IfExists::replace) {
-    return WriteTarget(path, ifExists).write(bytes);
+                                    IfExists ifExists = IfExists::replace,
+                                    std::uint32_t newFilePermissions = plainPermissions) {
+    return WriteTarget(path, ifExists).write(bytes, newFilePermissions);
 }
 
 // What a write would refuse before writing anything.

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "platform/posix/errors.h"
+#include "platform/posix/user_name.h"
 
 namespace c3ws::sys {
 namespace {
@@ -113,7 +114,7 @@ WalkedTarget walkToTarget(const std::string& path) {
             if (!text) return failed(errorFrom(errno));
             if (!mayFollowLink(info, folderInfo)) {
                 WalkedTarget refused = failed(FileError::unsafeLink);
-                refused.refusedLink = RefusedLink{walked + name, *text};
+                refused.refusedLink = RefusedLink{walked + name, *text, userName(info.st_uid)};
                 return refused;
             }
             if (++links > mostLinks) return failed(FileError::linkLoop);

@@ -65,7 +65,7 @@ WriteTarget::WriteTarget(const std::string& path, IfExists ifExists)
     : held_(std::make_unique<Held>(Held{walkToTarget(path), ifExists})) {
     const WalkedTarget& walked = held_->walked;
     if (walked.error != FileError::none) {
-        checked_ = {walked.error, walked.refusedLink};
+        checked_ = WriteResult::failure(walked.error, walked.refusedLink);
         return;
     }
     if (!held_->exists()) {
@@ -95,11 +95,11 @@ WriteTarget::WriteTarget(const std::string& path, IfExists ifExists)
 
 WriteTarget::~WriteTarget() = default;
 
-WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes) {
+WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes, std::uint32_t newFilePermissions) {
     if (checked_.error != FileError::none) return checked_;
     const WalkedTarget& walked = held_->walked;
     const int folder = walked.folder.get();
-    const auto failed = [](int code) { return WriteResult{errorFrom(code), {}}; };
+    const auto failed = [](int code) { return WriteResult::failure(errorFrom(code)); };
 
     removeAbandonedTemporaries(folder);
     AccessRights rights;
@@ -111,11 +111,13 @@ WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes) {
     pause(seam::Step::checked);
 
     // A file that replaces another is private until it has the old one's rights;
-    // a new one is made as the folder makes new files.
+    // a new one is made as cp makes a copy: with its input's permission bits,
+    // never a set-id or sticky bit, under the umask or the folder's default ACL.
     Temporary temporary(folder);
-    if (const int failure = temporary.create(held_->exists() ? 0600 : 0666); failure != 0) {
+    const mode_t newMode = static_cast<mode_t>(newFilePermissions) & 0777;
+    if (const int failure = temporary.create(held_->exists() ? 0600 : newMode); failure != 0) {
         // Names taken again and again are no target that exists.
-        return failure == EEXIST ? WriteResult{FileError::other, {}} : failed(failure);
+        return failure == EEXIST ? WriteResult::failure(FileError::other) : failed(failure);
     }
     if (!writeAll(temporary.fd(), bytes)) return failed(errno);
     if (held_->exists()) {
@@ -128,19 +130,19 @@ WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes) {
         // Never over anything: a file that appeared since the checks stays.
         const int failure = temporary.named() ? temporary.moveAsNew(walked.name) : temporary.linkAs(walked.name);
         if (failure == EEXIST) {
-            return {held_->ifExists == IfExists::refuse ? FileError::exists : FileError::targetChanged, {}};
+            return WriteResult::failure(held_->ifExists == IfExists::refuse ? FileError::exists : FileError::targetChanged);
         }
         if (failure != 0) return failed(failure);
     } else {
         // No call both names an unnamed file and replaces another: it takes a
         // fresh name for the moment of the rename.
         if (const int failure = temporary.name(); failure != 0) {
-            return failure == EEXIST ? WriteResult{FileError::other, {}} : failed(failure);
+            return failure == EEXIST ? WriteResult::failure(FileError::other) : failed(failure);
         }
         pause(seam::Step::named);
         struct stat now {};
         if (::fstatat(folder, walked.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, walked.info)) {
-            return {FileError::targetChanged, {}};
+            return WriteResult::failure(FileError::targetChanged);
         }
         if (const int failure = temporary.moveOver(walked.name); failure != 0) return failed(failure);
     }

@@ -214,15 +214,16 @@ sys::FileRead readWholeFile(const std::string& path) {
     scripted::journal("readWholeFile", path);
     auto& s = live();
     s.record.filesRead.push_back(path);
-    if (s.script->failRead) return {{}, *s.script->failRead};
+    if (s.script->failRead) return sys::FileRead::failure(*s.script->failRead);
     return sys::readWholeFile(path);
 }
 
-sys::WriteResult writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+sys::WriteResult writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                                std::uint32_t permissions) {
     scripted::journal("writeWholeFile", path);
     auto& s = live();
-    sys::WriteResult result = s.script->failWrite ? sys::WriteResult{*s.script->failWrite, {}}
-                                                  : sys::replaceWholeFile(path, bytes);
+    sys::WriteResult result = s.script->failWrite ? sys::WriteResult::failure(*s.script->failWrite)
+                                                  : sys::replaceWholeFile(path, bytes, sys::IfExists::replace, permissions);
     if (result.error == sys::FileError::none) s.record.filesWritten.push_back(path);
     return result;
 }

@@ -31,7 +31,10 @@ const char* nameOf(FileError e) {
                                   "inUse",         "diskFull",      "tooLarge",    "other",
                                   "isPipe",        "isDevice",      "isSocket",    "exists",
                                   "nameTooLong",   "linkLoop",      "readOnlyDrive", "quotaExceeded",
-                                  "mountPoint",    "tooManyLinks",  "unsafeLink",  "targetChanged"};
+                                  "mountPoint",    "tooManyLinks",  "unsafeLink",  "targetChanged",
+                                  "readOnlyFile",  "protectedFile", "runningProgram", "othersFile",
+                                  "folderLocked",  "temporaryGone", "inputChanged", "deletedFile",
+                                  "linkElsewhere", "namesStream"};
     return names[static_cast<int>(e)];
 }
 

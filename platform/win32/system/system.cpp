@@ -31,7 +31,7 @@ const bool librarySearchRestricted = (restrictLibrarySearch(), true);
 
 FileRead readWholeFile(const std::string& path) {
     const std::wstring wide = widen(path);
-    if (const FileError kind = kindByName(wide); kind != FileError::none) return {{}, kind};
+    if (const FileError kind = kindByName(wide); kind != FileError::none) return FileRead::failure(kind);
     // Share mode read only: a program that is writing the file keeps us out, and
     // nobody can start writing it while we read.
     Handle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -39,26 +39,26 @@ FileRead readWholeFile(const std::string& path) {
     if (!file.valid()) {
         const DWORD code = GetLastError();
         // A folder cannot be opened as a file; Windows says "access denied".
-        if (code == ERROR_ACCESS_DENIED && isFolder(wide)) return {{}, FileError::isFolder};
-        return {{}, errorFrom(code)};
+        if (code == ERROR_ACCESS_DENIED && isFolder(wide)) return FileRead::failure(FileError::isFolder);
+        return FileRead::failure(errorFrom(code));
     }
-    if (const FileError kind = kindOf(file.get()); kind != FileError::none) return {{}, kind};
+    if (const FileError kind = kindOf(file.get()); kind != FileError::none) return FileRead::failure(kind);
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) return {{}, errorFrom(GetLastError())};
-    if (static_cast<std::uint64_t>(size.QuadPart) > largestFileSize) return {{}, FileError::tooLarge};
+    if (!GetFileSizeEx(file.get(), &size)) return FileRead::failure(errorFrom(GetLastError()));
+    if (static_cast<std::uint64_t>(size.QuadPart) > largestFileSize) return FileRead::failure(FileError::tooLarge);
 
     FileRead result;
     try {
         result.bytes.resize(static_cast<std::size_t>(size.QuadPart));
     } catch (const std::bad_alloc&) {
-        return {{}, FileError::tooLarge};
+        return FileRead::failure(FileError::tooLarge);
     }
     std::size_t done = 0;
     while (done < result.bytes.size()) {
         const DWORD piece = static_cast<DWORD>(std::min(result.bytes.size() - done, ioPiece));
         DWORD read = 0;
         if (!ReadFile(file.get(), result.bytes.data() + done, piece, &read, nullptr)) {
-            return {{}, errorFrom(GetLastError())};
+            return FileRead::failure(errorFrom(GetLastError()));
         }
         if (read == 0) break;  // the file shrank while it was read
         done += read;

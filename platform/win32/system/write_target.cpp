@@ -255,10 +255,11 @@ FileError whyNotReplaceable(HANDLE folder, const std::wstring& name, FileError r
 
 }  // namespace
 
-WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes) {
+// Windows has no permission bits to give: a new file takes what its folder passes on.
+WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes, std::uint32_t /*newFilePermissions*/) {
     if (checked_.error != FileError::none) return checked_;
     Held& held = *held_;
-    const auto failed = [](DWORD code) { return WriteResult{errorFrom(code), {}}; };
+    const auto failed = [](DWORD code) { return WriteResult::failure(errorFrom(code)); };
 
     Handle file;
     if (const DWORD failure = createTemporary(held.folder.get(), file); failure != ERROR_SUCCESS) {
@@ -276,7 +277,7 @@ WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes) {
         DWORD attributes = 0;
         if (!NT_SUCCESS(openEntry(held.folder.get(), held.name, entry)) || !identityOf(entry.get(), now, attributes) ||
             !(now == held.identity)) {
-            return {FileError::targetChanged, {}};  // the handle's close deletes the temporary file
+            return WriteResult::failure(FileError::targetChanged);  // the handle's close deletes the temporary file
         }
     }
     // A target the checks did not find is never replaced: one that appeared since stays.
@@ -288,10 +289,10 @@ WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes) {
         file.close();
     }
     if (failure == ERROR_ALREADY_EXISTS || failure == ERROR_FILE_EXISTS) {
-        return {held.ifExists == IfExists::refuse ? FileError::exists : FileError::targetChanged, {}};
+        return WriteResult::failure(held.ifExists == IfExists::refuse ? FileError::exists : FileError::targetChanged);
     }
     const FileError error = errorFrom(failure);
-    return {held.exists ? whyNotReplaceable(held.folder.get(), held.name, error) : error, {}};
+    return WriteResult::failure(held.exists ? whyNotReplaceable(held.folder.get(), held.name, error) : error);
 }
 
 }  // namespace c3ws::sys
