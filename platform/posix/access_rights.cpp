@@ -72,7 +72,9 @@ int passOnAccessRights(int file, const AccessRights& rights) {
         if (::fchown(file, old.st_uid, old.st_gid) != 0) (void)::fchown(file, static_cast<uid_t>(-1), old.st_gid);
         if (::fstat(file, &made) != 0) return errno;
     }
-    if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    // A build is new content: like a file capability, a set-id bit of the file
+    // it replaces must not make it run with the rights of that file's owner.
+    mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
 
     const bool aclCarried =
         rights.acl && ::fsetxattr(file, accessAcl, rights.acl->data(), rights.acl->size(), 0) == 0;

@@ -1,10 +1,10 @@
 // What a replaced file passes on to the file that takes its place: its owner
-// and group where the writer may set them, its mode, and its access ACL whole.
-// Rights never grow: a file whose owner or group cannot be kept loses setuid
-// and setgid, and where the ACL cannot be carried over the group's bits come
-// from the owning group's own entry, never from the ACL's mask. No other
-// extended attribute is carried over (a file capability above all: new content
-// must not inherit privileges); the new file has what its folder gives.
+// and group where the writer may set them (the group alone where the owner
+// cannot be kept), its mode, and its access ACL whole. Rights never grow: where
+// the ACL cannot be carried over the group's bits come from the owning group's
+// own entry, never from the ACL's mask. New content inherits no privilege: no
+// setuid or setgid bit and no other extended attribute is carried over (a file
+// capability least of all); the new file has what its folder gives.
 #pragma once
 
 #include <sys/stat.h>

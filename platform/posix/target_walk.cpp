@@ -1,6 +1,8 @@
 #include "platform/posix/target_walk.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,18 +17,52 @@ namespace {
 // As many links as the kernel follows in one lookup before it gives up with ELOOP.
 constexpr int mostLinks = 40;
 
-void pushFront(std::deque<std::string>& pending, const std::string& path) {
-    std::deque<std::string> names;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t slash = path.find('/', start);
-        const std::size_t end = slash == std::string::npos ? path.size() : slash;
-        names.emplace_back(path, start, end - start);
-        if (slash == std::string::npos) break;
-        start = slash + 1;
+// A link of /proc whose text is being walked, and the file it stands for.
+struct StandsFor {
+    struct stat file {};
+    RefusedLink link;
+};
+
+// One step of the walk: a name, or the point where a /proc link's text ends
+// and must have led to the file that link stands for.
+struct Step {
+    std::string name;
+    std::optional<StandsFor> check;
+};
+
+class Pending {
+public:
+    // The names of path, then the check if any, ahead of what is pending.
+    void pushFront(const std::string& path, std::optional<StandsFor> check = std::nullopt) {
+        std::deque<Step> steps;
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            const std::size_t slash = path.find('/', start);
+            const std::size_t end = slash == std::string::npos ? path.size() : slash;
+            steps.push_back({path.substr(start, end - start), std::nullopt});
+            ++names_;
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        if (check) steps.push_back({{}, std::move(check)});
+        steps_.insert(steps_.begin(), steps.begin(), steps.end());
     }
-    pending.insert(pending.begin(), names.begin(), names.end());
-}
+
+    bool empty() const { return steps_.empty(); }
+    Step popFront() {
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        if (!step.check) --names_;
+        return step;
+    }
+    // No name is left, only checks of /proc links whose text ends with the last name.
+    bool noNameLeft() const { return names_ == 0; }
+    const std::deque<Step>& steps() const { return steps_; }
+
+private:
+    std::deque<Step> steps_;
+    std::size_t names_ = 0;
+};
 
 std::optional<std::string> linkText(int link, std::size_t size) {
     std::string text(size + 1, '\0');
@@ -43,33 +79,57 @@ std::optional<std::string> linkText(int link, std::size_t size) {
 
 Descriptor openRoot() { return Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)); }
 
-WalkedTarget failed(FileError error) {
+WalkedTarget failed(FileError error, std::optional<RefusedLink> link = std::nullopt) {
     WalkedTarget walked;
     walked.error = error;
+    walked.refusedLink = std::move(link);
     return walked;
 }
 
-// The folder, readable where this user may list it, so that it can be flushed
-// and its own leftovers found; else as it was reached.
+// The folder, readable where this user may list it, so that it can be flushed,
+// its flags read and its own leftovers found; else as it was reached.
 Descriptor forUse(Descriptor folder) {
     Descriptor readable(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return readable.valid() ? std::move(readable) : std::move(folder);
 }
 
+bool onProc(int folder) {
+    struct statfs info {};
+    return ::fstatfs(folder, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Why a /proc link whose text led elsewhere, or nowhere, is not followed.
+WalkedTarget refusedProcLink(const StandsFor& standsFor) {
+    const mode_t mode = standsFor.file.st_mode;
+    if (S_ISFIFO(mode)) return failed(FileError::isPipe);
+    if (S_ISSOCK(mode)) return failed(FileError::isSocket);
+    if (standsFor.file.st_nlink == 0) return failed(FileError::deletedFile, standsFor.link);
+    return failed(FileError::linkElsewhere, standsFor.link);
+}
+
+// The checks still pending once the last name is reached: every /proc link
+// whose text ended there must stand for what was reached (nothing: a name
+// that does not exist).
+std::optional<WalkedTarget> checksFail(const Pending& pending, const struct stat* reached) {
+    for (const Step& step : pending.steps()) {
+        if (step.check && (reached == nullptr || !sameFile(*reached, step.check->file))) {
+            return refusedProcLink(*step.check);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-bool mayFollowLink(const struct stat& link, const struct stat& folder) {
-    if (link.st_uid == ::geteuid()) return true;
-    constexpr mode_t shared = S_ISVTX | S_IWOTH;
-    if ((folder.st_mode & shared) != shared) return true;
-    return folder.st_uid == link.st_uid;
-}
+bool mayFollowLink(const struct stat& link) { return link.st_uid == ::geteuid() || link.st_uid == 0; }
 
 WalkedTarget walkToTarget(const std::string& path) {
     if (path.empty()) return failed(FileError::notFound);
 
-    std::deque<std::string> pending;
-    pushFront(pending, path);
+    Pending pending;
+    pending.pushFront(path);
     Descriptor folder = path.front() == '/' ? openRoot() : Descriptor(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return failed(errorFrom(errno));
     // The folders walked so far, as the user would write them: for messages only.
@@ -78,9 +138,16 @@ WalkedTarget walkToTarget(const std::string& path) {
     bool lastWasLink = false;
 
     while (!pending.empty()) {
-        std::string name = std::move(pending.front());
-        pending.pop_front();
-        const bool last = pending.empty();
+        Step step = pending.popFront();
+        if (step.check) {
+            // A /proc link's text led to a folder on the way: it must be the one it stands for.
+            struct stat reached {};
+            if (::fstat(folder.get(), &reached) != 0) return failed(errorFrom(errno));
+            if (!sameFile(reached, step.check->file)) return refusedProcLink(*step.check);
+            continue;
+        }
+        std::string& name = step.name;
+        const bool last = pending.noNameLeft();
         if (name.empty() || name == "." || name == "..") {
             if (name == "..") {
                 Descriptor up(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -96,30 +163,42 @@ WalkedTarget walkToTarget(const std::string& path) {
         Descriptor entry(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!entry.valid()) {
             if (last && errno == ENOENT) {
+                if (auto refused = checksFail(pending, nullptr)) return std::move(*refused);
                 WalkedTarget target;
                 target.folder = forUse(std::move(folder));
+                target.folderPath = std::move(walked);
                 target.name = std::move(name);
                 target.reachedThroughLink = lastWasLink;
                 return target;
             }
-            return failed(errorFrom(errno));
+            const int failure = errno;
+            // A /proc link's text that names nothing ("pipe:[4026]", a deleted
+            // file's old name) is refused for what the link stands for.
+            if (failure == ENOENT || failure == ENOTDIR) {
+                if (auto refused = checksFail(pending, nullptr)) return std::move(*refused);
+            }
+            return failed(errorFrom(failure));
         }
         struct stat info {};
         if (::fstat(entry.get(), &info) != 0) return failed(errorFrom(errno));
 
         if (S_ISLNK(info.st_mode)) {
-            struct stat folderInfo {};
-            if (::fstat(folder.get(), &folderInfo) != 0) return failed(errorFrom(errno));
             const std::optional<std::string> text = linkText(entry.get(), static_cast<std::size_t>(info.st_size));
             if (!text) return failed(errorFrom(errno));
-            if (!mayFollowLink(info, folderInfo)) {
-                WalkedTarget refused = failed(FileError::unsafeLink);
-                refused.refusedLink = RefusedLink{walked + name, *text, userName(info.st_uid)};
-                return refused;
-            }
+            RefusedLink link{walked + name, *text, userName(info.st_uid)};
+            if (!mayFollowLink(info)) return failed(FileError::unsafeLink, std::move(link));
             if (++links > mostLinks) return failed(FileError::linkLoop);
+
+            std::optional<StandsFor> check;
+            if (onProc(folder.get())) {
+                // What the kernel's own lookup of the link reaches, which is what it stands for.
+                struct stat file {};
+                if (::fstatat(folder.get(), name.c_str(), &file, 0) != 0) return failed(errorFrom(errno));
+                check = StandsFor{file, std::move(link)};
+                if (text->empty()) return refusedProcLink(*check);
+            }
             if (text->empty()) return failed(FileError::notFound);
-            pushFront(pending, *text);
+            pending.pushFront(*text, std::move(check));
             if (text->front() == '/') {
                 folder = openRoot();
                 if (!folder.valid()) return failed(errorFrom(errno));
@@ -130,15 +209,20 @@ WalkedTarget walkToTarget(const std::string& path) {
         }
 
         if (last) {
+            if (auto refused = checksFail(pending, &info)) return std::move(*refused);
             WalkedTarget target;
             target.folder = forUse(std::move(folder));
+            target.folderPath = std::move(walked);
             target.name = std::move(name);
             target.entry = std::move(entry);
             target.info = info;
             target.reachedThroughLink = lastWasLink;
             return target;
         }
-        if (!S_ISDIR(info.st_mode)) return failed(FileError::notFound);
+        if (!S_ISDIR(info.st_mode)) {
+            if (auto refused = checksFail(pending, nullptr)) return std::move(*refused);
+            return failed(FileError::notFound);
+        }
         folder = std::move(entry);
         walked += name + "/";
     }

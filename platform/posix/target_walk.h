@@ -1,11 +1,18 @@
-// Finds where a write goes by walking its path one name at a time, each name
-// opened relative to the folder before it and never through a symbolic link by
-// the kernel's own lookup. A link is read and followed here, on any part of the
-// path the last one included, and only where the kernel's protected_symlinks
-// rule would let this user follow it: so that another user cannot steer a write
-// of root (or of anyone) through a link planted in /tmp, whether or not the
-// machine enables that rule. What the walk checked is what the caller then
-// uses: every later step is relative to the folder descriptor it hands back.
+// Finds a file the program reads or writes by walking its path one name at a
+// time, each name opened relative to the folder before it and never through a
+// symbolic link by the kernel's own lookup. What the walk checked is what the
+// caller then uses: every later step is relative to the descriptors it hands
+// back, and no path is looked up again.
+//
+// A link is read and followed here, on any part of the path the last one
+// included, and only when it belongs to the user who runs the program or to
+// root. Who could have put it there decides, not where it lies: another user's
+// link is refused in a sticky /tmp, in a game folder a group may write, and in
+// a folder of that user alike, whatever the machine's protected_symlinks
+// setting. A link of /proc (/dev/fd/N, /dev/stdout, /proc/PID/root) stands for
+// an open file rather than for its text; it is followed only where its text
+// leads to that very file, which a deleted file, a pipe or another mount
+// namespace's root does not.
 #pragma once
 
 #include <sys/stat.h>
@@ -20,18 +27,18 @@ namespace c3ws::sys {
 
 struct WalkedTarget {
     FileError error = FileError::none;
-    std::optional<RefusedLink> refusedLink;  // with FileError::unsafeLink
+    std::optional<RefusedLink> refusedLink;  // the link not followed, where the error names one
 
-    Descriptor folder;     // the folder the target's name lies in
-    std::string name;      // the target's name in it; never a symbolic link
-    Descriptor entry;      // the target itself (O_PATH), when it exists
-    struct stat info {};   // of entry, when it exists
+    Descriptor folder;       // the folder the target's name lies in
+    std::string folderPath;  // that folder as the walk reached it, for messages ("" or ending in '/')
+    std::string name;        // the target's name in it; never a symbolic link
+    Descriptor entry;        // the target itself (O_PATH), when it exists
+    struct stat info {};     // of entry, when it exists
     bool reachedThroughLink = false;  // the path's last name was a link
 };
 
-// The kernel's protected_symlinks rule: may this user follow the link, given
-// the folder it lies in?
-bool mayFollowLink(const struct stat& link, const struct stat& folder);
+// The rule for links: may this user follow a link of that owner?
+bool mayFollowLink(const struct stat& link);
 
 WalkedTarget walkToTarget(const std::string& path);
 

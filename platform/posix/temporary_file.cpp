@@ -63,7 +63,17 @@ std::uint64_t ownStart() {
     return start;
 }
 
+// The PID namespace this process's numbers belong to; 0 where /proc cannot tell.
+std::uint64_t ownNamespace() {
+    static const std::uint64_t space = [] {
+        struct stat info {};
+        return ::stat("/proc/self/ns/pid", &info) == 0 ? static_cast<std::uint64_t>(info.st_ino) : 0;
+    }();
+    return space;
+}
+
 struct Parsed {
+    std::uint64_t space = 0;
     long pid = 0;
     std::uint64_t start = 0;
 };
@@ -74,7 +84,9 @@ std::optional<Parsed> parseName(std::string_view name) {
     name.remove_prefix(prefix.size());
     Parsed parsed;
     const char* end = name.data() + name.size();
-    auto [afterPid, pidError] = std::from_chars(name.data(), end, parsed.pid);
+    auto [afterSpace, spaceError] = std::from_chars(name.data(), end, parsed.space);
+    if (spaceError != std::errc{} || afterSpace == end || *afterSpace != '-') return std::nullopt;
+    auto [afterPid, pidError] = std::from_chars(afterSpace + 1, end, parsed.pid);
     if (pidError != std::errc{} || parsed.pid <= 0 || afterPid == end || *afterPid != '-') return std::nullopt;
     auto [afterStart, startError] = std::from_chars(afterPid + 1, end, parsed.start);
     if (startError != std::errc{} || afterStart == end || *afterStart != '-') return std::nullopt;
@@ -85,10 +97,12 @@ std::optional<Parsed> parseName(std::string_view name) {
     return parsed;
 }
 
-// Gone for sure: /proc answers for this process but not for that one, or that
-// number now belongs to a process that started later.
+// Gone for sure: the number is of this PID namespace, /proc answers for this
+// process but not for that one, or that number now belongs to a process that
+// started later.
 bool processGone(const Parsed& owner) {
-    if (ownStart() == 0) return false;  // no /proc to ask
+    if (ownStart() == 0 || ownNamespace() == 0) return false;  // no /proc to ask
+    if (owner.space != ownNamespace()) return false;             // another namespace's number
     const std::optional<std::uint64_t> start = startOf(owner.pid);
     return !start || *start != owner.start;
 }
@@ -108,19 +122,25 @@ std::string freshTemporaryName() {
     const std::optional<std::uint64_t> random = randomNumber();
     if (!random) return {};
     char name[96];
-    std::snprintf(name, sizeof name, "%.*s%ld-%llu-%016llx", static_cast<int>(prefix.size()), prefix.data(),
-                  static_cast<long>(::getpid()), static_cast<unsigned long long>(ownStart()),
-                  static_cast<unsigned long long>(*random));
+    std::snprintf(name, sizeof name, "%.*s%llu-%ld-%llu-%016llx", static_cast<int>(prefix.size()), prefix.data(),
+                  static_cast<unsigned long long>(ownNamespace()), static_cast<long>(::getpid()),
+                  static_cast<unsigned long long>(ownStart()), static_cast<unsigned long long>(*random));
     return name;
 }
 
-Temporary::~Temporary() {
-    if (!name_.empty()) ::unlinkat(folder_, name_.c_str(), 0);
+Temporary::~Temporary() { (void)remove(); }
+
+int Temporary::remove() {
+    if (name_.empty()) return 0;
+    if (::unlinkat(folder_, name_.c_str(), 0) != 0 && errno != ENOENT) return errno;
+    name_.clear();
+    return 0;
 }
 
 int Temporary::create(mode_t mode) {
     // Read now rather than in the moment between naming the file and the rename.
     (void)ownStart();
+    (void)ownNamespace();
 #ifdef O_TMPFILE
     if (!seam::writeSeam().noUnnamedFiles) {
         fd_ = Descriptor(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));

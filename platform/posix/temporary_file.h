@@ -1,9 +1,12 @@
 // The file a write fills before it takes the target's name, in the target's own
 // folder. Where the file system allows, it has no name until it is complete, so
 // a process killed while writing leaves nothing. Names, where one is needed,
-// are unguessable (getrandom) and say whose they are, ".c3widescreen-PID-START-
-// RANDOM", so that a later run in the folder can prove a leftover abandoned
-// (its own user's, its process gone) and remove it.
+// are unguessable (getrandom) and say whose they are, ".c3widescreen-PIDNS-PID-
+// START-RANDOM": the PID namespace (the inode of /proc/self/ns/pid), the
+// process and when it started. A later run in the folder can then prove a
+// leftover abandoned (its own user's, of its own PID namespace, its process
+// gone) and remove it; a file of another namespace (a container sharing the
+// folder) is never taken for abandoned, since its process cannot be asked.
 #pragma once
 
 #include <sys/types.h>
@@ -17,7 +20,7 @@ namespace c3ws::sys {
 class Temporary {
 public:
     explicit Temporary(int folder) : folder_(folder) {}
-    ~Temporary();  // removes the file's name, if it has one
+    ~Temporary();  // removes the file's name, if it still has one
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
 
@@ -33,6 +36,8 @@ public:
     int moveAsNew(const std::string& target);
     // Moves the named file over the target.
     int moveOver(const std::string& target);
+    // Removes the file's name. errno on failure (an append-only folder), else 0.
+    int remove();
 
     int fd() const { return fd_.get(); }
     bool named() const { return !name_.empty(); }
@@ -49,7 +54,7 @@ std::string freshTemporaryName();
 
 // Removes the files in the folder that earlier runs of this user left, killed
 // between naming their file and the rename: names of the pattern, regular
-// files, this user's, of a process that no longer runs.
+// files, this user's, of this PID namespace, of a process that no longer runs.
 void removeAbandonedTemporaries(int folder);
 
 }  // namespace c3ws::sys

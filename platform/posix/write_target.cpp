@@ -1,15 +1,19 @@
 // The whole-file write on POSIX systems: the target's folder found by a safe
 // walk and held open, every later step relative to it.
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/posix/access_rights.h"
 #include "platform/posix/errors.h"
 #include "platform/posix/target_walk.h"
 #include "platform/posix/temporary_file.h"
+#include "platform/posix/user_name.h"
 #include "platform/posix/write_seam.h"
 #include "platform/system.h"
 
@@ -53,44 +57,136 @@ bool isMountPoint(int entry, int folder) {
     return ::fstat(entry, &file) == 0 && ::fstat(folder, &parent) == 0 && file.st_dev != parent.st_dev;
 }
 
+// An append-only or immutable folder takes no rename (and an immutable one
+// no new file): nothing is to be made in it that could not be taken back.
+bool folderLocked(int folder) {
+    int flags = 0;
+    if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0) return false;  // no flags here, or held as a path only
+    return (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
+// The kernel's protected_regular rule, whatever the machine's setting: in a
+// sticky folder that others may write, a file is replaced only when it is the
+// caller's or the folder owner's. Another user's file there is theirs to
+// rewrite afterwards, whatever the replacement was.
+bool mayReplaceIn(const struct stat& file, const struct stat& folder) {
+    if ((folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+    return file.st_uid == ::geteuid() || file.st_uid == folder.st_uid;
+}
+
+// Whether this process may write the very file the walk found: asked of its
+// descriptor, not of its name. errno on refusal, else 0.
+int writeAccess(int entry) {
+    if (::faccessat(entry, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // Kernels before 5.8 take no empty path here; /proc leads to the same file.
+    const std::string self = "/proc/self/fd/" + std::to_string(entry);
+    return ::faccessat(AT_FDCWD, self.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 struct WriteTarget::Held {
     WalkedTarget walked;
     IfExists ifExists = IfExists::replace;
-    bool exists() const { return walked.entry.valid(); }
 };
 
-WriteTarget::WriteTarget(const std::string& path, IfExists ifExists)
-    : held_(std::make_unique<Held>(Held{walkToTarget(path), ifExists})) {
-    const WalkedTarget& walked = held_->walked;
-    if (walked.error != FileError::none) {
-        checked_ = WriteResult::failure(walked.error, walked.refusedLink);
-        return;
+namespace {
+
+WriteResult refused(FileError error) { return WriteResult::failure(error); }
+
+// Everything that refuses the target before a byte is written.
+WriteResult check(const WalkedTarget& walked, IfExists ifExists) {
+    if (walked.error != FileError::none) return WriteResult::failure(walked.error, walked.refusedLink);
+    const bool exists = walked.entry.valid();
+    if (exists) {
+        if (const FileError kind = kindOf(walked.info.st_mode); kind != FileError::none) return refused(kind);
     }
-    if (!held_->exists()) {
-        // A link to nothing is a name taken as well, for a write that must not replace.
-        if (walked.reachedThroughLink && ifExists == IfExists::refuse) checked_.error = FileError::exists;
-        return;
-    }
-    if (const FileError kind = kindOf(walked.info.st_mode); kind != FileError::none) {
-        checked_.error = kind;
-        return;
-    }
-    if (ifExists == IfExists::refuse) {
-        checked_.error = FileError::exists;
-        return;
-    }
-    if (isMountPoint(walked.entry.get(), walked.folder.get())) {
-        checked_.error = FileError::mountPoint;
-        return;
+    // A link to nothing is a name taken as well, for a write that must not replace.
+    if ((exists || walked.reachedThroughLink) && ifExists == IfExists::refuse) return refused(FileError::exists);
+    // Before anything is made there: a folder that forbids renames would keep
+    // the temporary file for good.
+    if (folderLocked(walked.folder.get())) return refused(FileError::folderLocked);
+    if (!exists) return {};
+
+    if (isMountPoint(walked.entry.get(), walked.folder.get())) return refused(FileError::mountPoint);
+    struct stat folder {};
+    if (::fstat(walked.folder.get(), &folder) != 0) return refused(errorFrom(errno));
+    if (!mayReplaceIn(walked.info, folder)) {
+        WriteResult result = refused(FileError::othersFile);
+        result.owner = userName(walked.info.st_uid);
+        return result;
     }
     // Read-only means read-only for root too, as on Windows: a file nobody may
     // write, or one this process may not write, is not replaced.
-    if ((walked.info.st_mode & 0222) == 0 ||
-        ::faccessat(walked.folder.get(), walked.name.c_str(), W_OK, AT_EACCESS) != 0) {
-        checked_.error = FileError::accessDenied;
+    if ((walked.info.st_mode & 0222) == 0) return refused(FileError::readOnlyFile);
+    if (const int failure = writeAccess(walked.entry.get()); failure != 0) {
+        return refused(failure == EACCES || failure == EPERM ? FileError::protectedFile : errorFrom(failure));
     }
+    return {};
+}
+
+// The bytes into the temporary file and the file into place, under the
+// target's name. The caller removes the temporary file on failure.
+WriteResult publish(const WalkedTarget& walked, IfExists ifExists, Temporary& temporary,
+                    std::span<const std::uint8_t> bytes, mode_t newMode) {
+    const int folder = walked.folder.get();
+    const bool exists = walked.entry.valid();
+    const auto failed = [](int code) { return refused(errorFrom(code)); };
+    // Another run may remove a named temporary file it takes for abandoned (one
+    // of another PID namespace, say); then no rename finds it.
+    const auto moveFailed = [&](int code) { return code == ENOENT ? refused(FileError::temporaryGone) : failed(code); };
+
+    AccessRights rights;
+    if (exists) {
+        if (const int failure = readAccessRights(walked.entry.get(), walked.info, rights); failure != 0) {
+            return failed(failure);
+        }
+    }
+    pause(seam::Step::checked);
+
+    // A file that replaces another is private until it has the old one's
+    // rights; a new one is made as cp makes a copy: with its input's
+    // permission bits, under the umask or the folder's default ACL.
+    if (const int failure = temporary.create(exists ? 0600 : newMode); failure != 0) {
+        // Names taken again and again are no target that exists.
+        return failure == EEXIST ? refused(FileError::other) : failed(failure);
+    }
+    if (!writeAll(temporary.fd(), bytes)) return failed(errno);
+    if (exists) {
+        if (const int failure = passOnAccessRights(temporary.fd(), rights); failure != 0) return failed(failure);
+    }
+    if (::fsync(temporary.fd()) != 0) return failed(errno);
+    pause(seam::Step::written);
+
+    if (!exists) {
+        // Never over anything: a file that appeared since the checks stays.
+        const int failure = temporary.named() ? temporary.moveAsNew(walked.name) : temporary.linkAs(walked.name);
+        if (failure == EEXIST) {
+            return refused(ifExists == IfExists::refuse ? FileError::exists : FileError::targetChanged);
+        }
+        if (failure != 0) return temporary.named() ? moveFailed(failure) : failed(failure);
+        return {};
+    }
+    // No call both names an unnamed file and replaces another: it takes a
+    // fresh name for the moment of the rename.
+    if (const int failure = temporary.name(); failure != 0) {
+        return failure == EEXIST ? refused(FileError::other) : failed(failure);
+    }
+    pause(seam::Step::named);
+    struct stat now {};
+    if (::fstatat(folder, walked.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, walked.info)) {
+        return refused(FileError::targetChanged);
+    }
+    if (const int failure = temporary.moveOver(walked.name); failure != 0) return moveFailed(failure);
+    return {};
+}
+
+}  // namespace
+
+WriteTarget::WriteTarget(const std::string& path, IfExists ifExists)
+    : held_(std::make_unique<Held>(Held{walkToTarget(path), ifExists})) {
+    checked_ = check(held_->walked, ifExists);
 }
 
 WriteTarget::~WriteTarget() = default;
@@ -98,59 +194,25 @@ WriteTarget::~WriteTarget() = default;
 WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes, std::uint32_t newFilePermissions) {
     if (checked_.error != FileError::none) return checked_;
     const WalkedTarget& walked = held_->walked;
-    const int folder = walked.folder.get();
-    const auto failed = [](int code) { return WriteResult::failure(errorFrom(code)); };
+    removeAbandonedTemporaries(walked.folder.get());
 
-    removeAbandonedTemporaries(folder);
-    AccessRights rights;
-    if (held_->exists()) {
-        if (const int failure = readAccessRights(walked.entry.get(), walked.info, rights); failure != 0) {
-            return failed(failure);
-        }
-    }
-    pause(seam::Step::checked);
-
-    // A file that replaces another is private until it has the old one's rights;
-    // a new one is made as cp makes a copy: with its input's permission bits,
-    // never a set-id or sticky bit, under the umask or the folder's default ACL.
-    Temporary temporary(folder);
+    Temporary temporary(walked.folder.get());
+    // A build is new content: whatever it was made from, no set-id or sticky bit.
     const mode_t newMode = static_cast<mode_t>(newFilePermissions) & 0777;
-    if (const int failure = temporary.create(held_->exists() ? 0600 : newMode); failure != 0) {
-        // Names taken again and again are no target that exists.
-        return failure == EEXIST ? WriteResult::failure(FileError::other) : failed(failure);
-    }
-    if (!writeAll(temporary.fd(), bytes)) return failed(errno);
-    if (held_->exists()) {
-        if (const int failure = passOnAccessRights(temporary.fd(), rights); failure != 0) return failed(failure);
-    }
-    if (::fsync(temporary.fd()) != 0) return failed(errno);
-    pause(seam::Step::written);
-
-    if (!held_->exists()) {
-        // Never over anything: a file that appeared since the checks stays.
-        const int failure = temporary.named() ? temporary.moveAsNew(walked.name) : temporary.linkAs(walked.name);
-        if (failure == EEXIST) {
-            return WriteResult::failure(held_->ifExists == IfExists::refuse ? FileError::exists : FileError::targetChanged);
+    WriteResult result = publish(walked, held_->ifExists, temporary, bytes, newMode);
+    if (result.error != FileError::none) {
+        // Said, never left unsaid: a run that cannot remove its own file names it.
+        if (temporary.named() && temporary.remove() != 0) {
+            result.leftBehind = walked.folderPath + temporary.nameInFolder();
         }
-        if (failure != 0) return failed(failure);
-    } else {
-        // No call both names an unnamed file and replaces another: it takes a
-        // fresh name for the moment of the rename.
-        if (const int failure = temporary.name(); failure != 0) {
-            return failure == EEXIST ? WriteResult::failure(FileError::other) : failed(failure);
-        }
-        pause(seam::Step::named);
-        struct stat now {};
-        if (::fstatat(folder, walked.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, walked.info)) {
-            return WriteResult::failure(FileError::targetChanged);
-        }
-        if (const int failure = temporary.moveOver(walked.name); failure != 0) return failed(failure);
+        return result;
     }
     // Makes the new name survive a power cut; the rename itself is done, so a
     // failure here changes nothing for the caller. (A folder this user may not
     // list is held as a path only and cannot be flushed.)
-    (void)::fsync(folder);
-    return {};
+    (void)::fsync(walked.folder.get());
+    if (walked.reachedThroughLink) result.writtenAs = walked.folderPath + walked.name;
+    return result;
 }
 
 }  // namespace c3ws::sys

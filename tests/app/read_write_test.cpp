@@ -260,8 +260,15 @@ TEST_F(ReadWrite, AFailedWriteSaysWhyAndLeavesTheTargetAsItWas) {
         {"loop of links", sys::FileError::linkLoop, "符号链接太多"},
         {"mount point", sys::FileError::mountPoint, "挂载点"},
         {"too many links", sys::FileError::tooManyLinks, "链接数已达文件系统的上限"},
-        {"another user's link", sys::FileError::unsafeLink, "其他用户放在共享文件夹中的符号链接"},
+        {"another user's link", sys::FileError::unsafeLink, "属于其他用户的链接"},
         {"swapped meanwhile", sys::FileError::targetChanged, "被换成了别的"},
+        {"read-only file", sys::FileError::readOnlyFile, "去掉它的只读属性"},
+        {"the file's own rights", sys::FileError::protectedFile, "文件本身的权限不允许"},
+        {"the game running from it", sys::FileError::runningProgram, "游戏可能正从它运行"},
+        {"another user's file in /tmp", sys::FileError::othersFile, "属于其他用户"},
+        {"append-only folder", sys::FileError::folderLocked, "只可追加或不可更改"},
+        {"temporary file removed", sys::FileError::temporaryGone, "临时文件被其他程序删除了"},
+        {"a stream's name", sys::FileError::namesStream, "数据流"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,6 +278,11 @@ TEST_F(ReadWrite, AFailedWriteSaysWhyAndLeavesTheTargetAsItWas) {
         const Record r = run(script);
         ASSERT_EQ(r.messages.size(), 2u);
         expectErrorSaying(r.messages[1], "写出失败", c.says);
+        // Running as administrator helps with a protected folder only: a
+        // read-only file, a running game or another user's file stays refused.
+        if (c.error != sys::FileError::accessDenied) {
+            EXPECT_EQ(r.messages[1].text.find("管理员"), std::string::npos) << r.messages[1].text;
+        }
         EXPECT_NE(r.messages[1].text.find(folder.file("old.exe")), std::string::npos);
         EXPECT_EQ(fixtures::readFile(folder.file("old.exe")), (Bytes{1, 2, 3}));
         EXPECT_TRUE(r.enabled.at(Control::写出按钮));
@@ -289,8 +301,52 @@ TEST_F(ReadWrite, AnotherUsersLinkIsNamedInTheRefusal) {
     ASSERT_EQ(::lchown(folder.file("shared/out.exe").c_str(), 61235, 61235), 0);
     const Record r = run(script);
     ASSERT_EQ(r.messages.size(), 2u);
-    expectErrorSaying(r.messages[1], "写出失败", "符号链接 " + folder.file("shared/out.exe") + " 指向 " + folder.file("config"));
+    expectErrorSaying(r.messages[1], "写出失败",
+                      "链接 " + folder.file("shared/out.exe") + " 指向 " + folder.file("config") +
+                          "，它属于其他用户（uid 61235）");
     EXPECT_EQ(fixtures::readFile(folder.file("config")), (Bytes{1, 2, 3}));
+}
+
+// c3.exe planted as another user's link (a game folder a group may write): the
+// Read names the link and builds nothing from the file behind it.
+TEST_F(ReadWrite, AnotherUsersLinkAsTheGameFileIsNamedInTheRefusal) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant a link as another user (CI runs as root)";
+    fixtures::writeFile(folder.file("secret"), standInGame());
+    ::chmod(folder.file("secret").c_str(), 0600);
+    std::filesystem::create_symlink(folder.file("secret"), gameFile());
+    ASSERT_EQ(::lchown(gameFile().c_str(), 61235, 61235), 0);
+    ::chmod(folder.path().c_str(), 02775);
+    Script script = selecting(10, {click(Control::读入按钮), click(Control::写出按钮)});
+    script.saveAnswers = {folder.file("out.exe")};
+    const Record r = run(script);
+    ASSERT_EQ(r.messages.size(), 2u);
+    expectErrorSaying(r.messages[1], "读入失败",
+                      "链接 " + gameFile() + " 指向 " + folder.file("secret") + "，它属于其他用户（uid 61235）");
+    EXPECT_EQ(r.editText, "");
+    EXPECT_FALSE(r.enabled.at(Control::写出按钮));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("out.exe")));
+}
+
+// A new file saved from a build is no more readable than the c3.exe it was
+// built from, as cp makes a copy; the umask still applies.
+TEST_F(ReadWrite, ASavedBuildIsNoMoreReadableThanTheGameFile) {
+    struct Case {
+        mode_t game;
+        mode_t saved;
+    };
+    for (const Case c : {Case{0600, 0600}, {0750, 0750}, {0644, 0644}, {04755, 0755}}) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.game);
+        putGame();
+        ASSERT_EQ(::chmod(gameFile().c_str(), c.game), 0);
+        std::filesystem::remove(folder.file("out.exe"));
+        const mode_t previousMask = ::umask(022);
+        const Record r = run(readThenWrite(10, "out.exe"));
+        ::umask(previousMask);
+        ASSERT_EQ(r.messages.size(), 1u);
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.file("out.exe").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.saved);
+    }
 }
 
 TEST_F(ReadWrite, AWriteOntoAFolderIsRefusedForReal) {

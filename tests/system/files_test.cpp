@@ -79,17 +79,24 @@ TEST(ReplaceWholeFile, NewFileGetsTheUsualPermissions) {
     EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
+// A replaced file keeps its permission bits, less setuid and setgid: a build is
+// new content and must not run with the rights of the file it replaced.
 TEST(ReplaceWholeFile, ReplacedFileKeepsItsPermissions) {
     const TemporaryFolder folder;
-    for (const mode_t mode : {0755u, 0600u, 0640u, 04755u}) {
-        SCOPED_TRACE(mode);
+    struct Case {
+        mode_t before;
+        mode_t after;
+    };
+    for (const Case c : {Case{0755u, 0755u}, {0600u, 0600u}, {0640u, 0640u}, {04755u, 0755u}, {06711u, 0711u},
+                         {02775u, 0775u}, {01644u, 01644u}}) {
+        SCOPED_TRACE(c.before);
         const std::string path = folder.file("c3.exe");
         fixtures::writeFile(path, Bytes(5000, 0xAA));
-        fs::permissions(path, static_cast<fs::perms>(mode));
-        const Bytes content = fixtures::pseudoRandomBytes(100, mode);
+        ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+        const Bytes content = fixtures::pseudoRandomBytes(100, c.before);
         ASSERT_EQ(replaceWholeFile(path, content).error, FileError::none);
         EXPECT_EQ(fixtures::readFile(path), content) << "a shorter content must not keep the old tail";
-        EXPECT_EQ(permissionsOf(path), mode);
+        EXPECT_EQ(permissionsOf(path), c.after);
         EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
         fs::remove(path);
     }
@@ -166,8 +173,8 @@ TEST(ReplaceWholeFile, ReadOnlyTargetIsRefused) {
         const std::string path = folder.file("c3.exe");
         fixtures::writeFile(path, Bytes(50, 0xAA));
         fs::permissions(path, static_cast<fs::perms>(mode));
-        EXPECT_EQ(checkTarget(path, IfExists::replace).error, FileError::accessDenied);
-        EXPECT_EQ(replaceWholeFile(path, Bytes(10, 1)).error, FileError::accessDenied);
+        EXPECT_EQ(checkTarget(path, IfExists::replace).error, FileError::readOnlyFile);
+        EXPECT_EQ(replaceWholeFile(path, Bytes(10, 1)).error, FileError::readOnlyFile);
         EXPECT_EQ(fixtures::readFile(path), Bytes(50, 0xAA));
         EXPECT_EQ(permissionsOf(path), mode);
         EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());

@@ -1,11 +1,12 @@
-// A write through symbolic links that another user of the machine could have
-// planted. A link is followed only where the kernel's protected_symlinks rule
-// would follow it for the writer, on the last name of the path and on the way
-// to it alike; otherwise the write is refused, names the link and what it points
-// to, and writes nothing. The kernel itself, with the rule switched on, must
-// agree on every last name; it does not check the links on the way, which the
-// program does (a folder reached through another user's link is a folder that
-// user chose).
+// Reads and writes through symbolic links that another user of the machine
+// could have planted. A link is followed only when it belongs to the user who
+// runs the program or to root, on the last name of the path and on the way to
+// it alike, for the input as for the output; otherwise the read or write is
+// refused, names the link and what it points to, and writes nothing. Where the
+// folder lies and what kind it is do not matter: only who could have put the
+// link there. The kernel's protected_symlinks rule, switched on, refuses a
+// subset of these (only in sticky world-writable folders, only last names):
+// wherever it refuses, so must the program.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +30,7 @@ enum class Who { root, attacker, victim };
 
 struct Case {
     const char* name;
-    Who folderOwner;   // of the shared folder the link lies in
+    Who folderOwner;   // of the folder the link lies in
     mode_t folderMode;
     Who linkOwner;
     Who writer;
@@ -48,9 +49,17 @@ constexpr Case cases[] = {
      Who::victim, true, false},
     {"root's own link there", Who::root, 01777, Who::root, Who::root, false, true},
     {"the ordinary user's own link there", Who::root, 01777, Who::victim, Who::victim, true, true},
-    {"a link of the shared folder's owner", Who::attacker, 01777, Who::attacker, Who::root, false, true},
-    {"world-writable but not sticky", Who::root, 0777, Who::attacker, Who::root, true, true},
-    {"sticky but not world-writable", Who::root, 01775, Who::attacker, Who::root, false, true},
+    {"root's link, an ordinary user writing", Who::root, 01777, Who::root, Who::victim, false, true},
+    // Where the kernel's rule stops: it trusts these, the program does not.
+    {"a link of the shared folder's owner", Who::attacker, 01777, Who::attacker, Who::root, false, false},
+    {"world-writable but not sticky", Who::root, 0777, Who::attacker, Who::root, true, false},
+    {"sticky but not world-writable", Who::root, 01775, Who::attacker, Who::root, false, false},
+    {"a game folder its group may write (setgid, not sticky)", Who::root, 02775, Who::attacker, Who::root, false,
+     false},
+    {"the same, on the way", Who::root, 02775, Who::attacker, Who::victim, true, false},
+    {"another user's link in that user's own folder", Who::attacker, 0755, Who::attacker, Who::victim, false,
+     false},
+    {"root's link in another user's folder", Who::attacker, 0755, Who::root, Who::victim, true, true},
 };
 
 class Links : public ::testing::Test {
@@ -91,11 +100,19 @@ protected:
     const TemporaryFolder folder;
 };
 
-TEST_F(Links, FollowedOnlyWhereTheKernelWouldFollowThem) {
+TEST_F(Links, FollowedOnlyWhenTheWritersOrRoots) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = plant(c);
         const std::string config = folder.file("private/config");
+
+        // The input, under the same rule: read only through a link that is followed.
+        const int readError = testing::runAs(uidOf(c.writer), [&] {
+            const FileRead read = readWholeFile(path);
+            if (read.error == FileError::unsafeLink && (!read.link || read.link->pointsTo.empty())) return 100;
+            return static_cast<int>(read.error);
+        });
+        EXPECT_EQ(readError, static_cast<int>(c.followed ? FileError::none : FileError::unsafeLink)) << "reading";
 
         for (const IfExists ifExists : {IfExists::refuse, IfExists::replace}) {
             const int error = testing::runAs(uidOf(c.writer), [&] {
@@ -123,15 +140,17 @@ TEST_F(Links, FollowedOnlyWhereTheKernelWouldFollowThem) {
                 if (fd >= 0) ::close(fd);
                 return fd >= 0 ? 1 : 0;
             });
-            EXPECT_EQ(opened, c.followed ? 1 : 0) << "the kernel's own rule disagrees";
+            if (opened == 0) {
+                EXPECT_FALSE(c.followed) << "the kernel refuses a link the program follows";
+            }
         }
         fs::remove_all(folder.file("shared"));
         fs::remove_all(folder.file("private"));
     }
 }
 
-// The refusal names the link as reached and what is written in it, for the
-// message; a relative link's text stands as written.
+// The refusal names the link as reached, what is written in it and whose it is,
+// for the message, reading as writing; a relative link's text stands as written.
 TEST_F(Links, RefusalNamesTheLinkAndWhereItPoints) {
     const std::string shared = folder.file("shared");
     fs::create_directory(shared);
@@ -148,7 +167,15 @@ TEST_F(Links, RefusalNamesTheLinkAndWhereItPoints) {
         ASSERT_TRUE(result.link.has_value());
         EXPECT_EQ(fs::path(result.link->path).lexically_normal(), fs::path(shared + "/dir"));
         EXPECT_EQ(result.link->pointsTo, "../private");
+        EXPECT_EQ(result.link->owner, "uid " + std::to_string(users.attacker)) << "an id no account has";
         EXPECT_EQ(checkTarget(path, IfExists::replace).error, FileError::unsafeLink);
+
+        const FileRead read = readWholeFile(path);
+        EXPECT_EQ(read.error, FileError::unsafeLink);
+        ASSERT_TRUE(read.link.has_value());
+        EXPECT_EQ(fs::path(read.link->path).lexically_normal(), fs::path(shared + "/dir"));
+        EXPECT_EQ(read.link->pointsTo, "../private");
+        EXPECT_TRUE(read.bytes.empty());
     }
     EXPECT_EQ(fixtures::readFile(folder.file("private/config")), Bytes{1});
 }

@@ -65,25 +65,42 @@ protected:
     const Bytes content = fixtures::pseudoRandomBytes(70'000, 5);
 };
 
-TEST_P(WritePaths, NewFileTakesTheFoldersRights) {
-    const mode_t previousMask = ::umask(027);
-    const WriteResult result = replaceWholeFile(folder.file("new.exe"), content, IfExists::refuse);
-    ::umask(previousMask);
-    ASSERT_EQ(result.error, FileError::none);
-    EXPECT_EQ(fixtures::readFile(folder.file("new.exe")), content);
-    EXPECT_EQ(modeOf(folder.file("new.exe")), 0640u);
-    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+// A new file is made as cp makes a copy: with the permission bits of the input
+// it was built from, never a set-id or sticky bit, under the umask. A private
+// c3.exe gives a private build.
+TEST_P(WritePaths, NewFileTakesItsInputsBitsUnderTheFoldersRights) {
+    struct Case {
+        std::uint32_t input;
+        mode_t umask;
+        mode_t made;
+    };
+    static constexpr Case cases[] = {
+        {plainPermissions, 027, 0640}, {0600, 022, 0600}, {0755, 022, 0755}, {0644, 077, 0600},
+        {04755, 0, 0755},              {0640, 0, 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::oct << c.input << " under " << c.umask);
+        fs::remove(folder.file("new.exe"));
+        const mode_t previousMask = ::umask(c.umask);
+        const WriteResult result = replaceWholeFile(folder.file("new.exe"), content, IfExists::refuse, c.input);
+        ::umask(previousMask);
+        ASSERT_EQ(result.error, FileError::none);
+        EXPECT_EQ(fixtures::readFile(folder.file("new.exe")), content);
+        EXPECT_EQ(modeOf(folder.file("new.exe")), c.made);
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+    }
 }
 
-TEST_P(WritePaths, ReplacedFileKeepsItsRights) {
+TEST_P(WritePaths, ReplacedFileKeepsItsRightsLessSetId) {
     const std::string target = folder.file("c3.exe");
-    for (const mode_t mode : {0600u, 0751u, 02755u}) {
+    for (const auto& [mode, kept] : {std::pair{0600u, 0600u}, {0751u, 0751u}, {02755u, 0755u}, {04711u, 0711u}}) {
         SCOPED_TRACE(mode);
         fixtures::writeFile(target, Bytes(100'000, 0xAA));
         ASSERT_EQ(::chmod(target.c_str(), mode), 0);
-        ASSERT_EQ(replaceWholeFile(target, content).error, FileError::none);
+        // The input's bits are for new files only: a replaced file keeps its own.
+        ASSERT_EQ(replaceWholeFile(target, content, IfExists::replace, 0600).error, FileError::none);
         EXPECT_EQ(fixtures::readFile(target), content);
-        EXPECT_EQ(modeOf(target), mode);
+        EXPECT_EQ(modeOf(target), kept);
         EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
     }
 }
@@ -220,11 +237,20 @@ pid_t goneProcess() {
 
 // Only what can be proven abandoned is removed: the pattern, a regular file,
 // the same user, a process that is gone (or whose number a later process took).
+// The PID namespace this process's numbers belong to, as temporary names carry it.
+std::string ownPidNamespace() {
+    struct stat info {};
+    return ::stat("/proc/self/ns/pid", &info) == 0 ? std::to_string(info.st_ino) : "0";
+}
+
 TEST(AbandonedTemporaries, OnlyProvenOnesAreRemoved) {
     const TemporaryFolder folder;
     const std::string self = std::to_string(::getpid());
     const std::string selfStart = std::to_string(startOf(::getpid()));
     ASSERT_NE(selfStart, "0") << "no /proc";
+    const std::string space = ownPidNamespace() + "-";
+    ASSERT_NE(space, "0-") << "no /proc/self/ns";
+    const std::string otherSpace = std::to_string(std::stoull(ownPidNamespace()) + 1) + "-";
     const pid_t gone = goneProcess();
 
     struct Case {
@@ -233,17 +259,24 @@ TEST(AbandonedTemporaries, OnlyProvenOnesAreRemoved) {
     };
     const std::string random = "-0123456789abcdef";
     const Case cases[] = {
-        {".c3widescreen-" + std::to_string(gone) + "-" + selfStart + random, true},
-        {".c3widescreen-" + self + "-" + std::to_string(startOf(::getpid()) - 1) + random, true},
-        {".c3widescreen-" + self + "-" + selfStart + random, false},  // a live process's file
-        {".c3widescreen-" + std::to_string(gone) + "-" + selfStart + "-0123456789ABCDEF", false},
-        {".c3widescreen-" + std::to_string(gone) + "-" + selfStart + "-0123", false},
-        {".c3widescreen-" + std::to_string(gone) + "-0-6b8b4567", false},
+        {".c3widescreen-" + space + std::to_string(gone) + "-" + selfStart + random, true},
+        {".c3widescreen-" + space + self + "-" + std::to_string(startOf(::getpid()) - 1) + random, true},
+        {".c3widescreen-" + space + self + "-" + selfStart + random, false},  // a live process's file
+        // Another PID namespace's number (a container sharing the folder): its
+        // process cannot be asked here, whatever this namespace says of that number.
+        {".c3widescreen-" + otherSpace + std::to_string(gone) + "-" + selfStart + random, false},
+        {".c3widescreen-" + otherSpace + self + "-" + std::to_string(startOf(::getpid()) - 1) + random, false},
+        // The name without a namespace that earlier versions gave: whose is unknown.
+        {".c3widescreen-" + std::to_string(gone) + "-" + selfStart + random, false},
+        {".c3widescreen-" + space + std::to_string(gone) + "-" + selfStart + "-0123456789ABCDEF", false},
+        {".c3widescreen-" + space + std::to_string(gone) + "-" + selfStart + "-0123", false},
+        {".c3widescreen-" + space + std::to_string(gone) + "-0-6b8b4567", false},
         {".c3widescreen-XXXXXX", false},
-        {"c3widescreen-" + std::to_string(gone) + "-" + selfStart + random, false},
+        {"c3widescreen-" + space + std::to_string(gone) + "-" + selfStart + random, false},
     };
     for (const Case& c : cases) fixtures::writeFile(folder.file(c.name), Bytes(3, 1));
-    const std::string folderLike = ".c3widescreen-" + std::to_string(gone) + "-" + selfStart + "-fedcba9876543210";
+    const std::string folderLike =
+        ".c3widescreen-" + space + std::to_string(gone) + "-" + selfStart + "-fedcba9876543210";
     fs::create_directory(folder.file(folderLike));
 
     ASSERT_EQ(replaceWholeFile(folder.file("out.exe"), Bytes(5, 2)).error, FileError::none);
@@ -256,18 +289,19 @@ TEST(AbandonedTemporaries, AnotherUsersAreKept) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to own a file as another user (CI runs as root)";
     const TemporaryFolder folder;
     const pid_t gone = goneProcess();
-    const std::string name = ".c3widescreen-" + std::to_string(gone) + "-1-0123456789abcdef";
+    const std::string name = ".c3widescreen-" + ownPidNamespace() + "-" + std::to_string(gone) + "-1-0123456789abcdef";
     fixtures::writeFile(folder.file(name), Bytes(3, 1));
     ASSERT_EQ(::chown(folder.file(name).c_str(), 61234, 61234), 0);
     ASSERT_EQ(replaceWholeFile(folder.file("out.exe"), Bytes(5, 2)).error, FileError::none);
     EXPECT_TRUE(fs::exists(folder.file(name)));
 }
 
-// Names a third party cannot guess: this process, when it started, and 64
-// random bits, new for every file; names taken already do not stop a write.
+// Names a third party cannot guess: this process's PID namespace, its number,
+// when it started, and 64 random bits, new for every file; names taken already
+// do not stop a write.
 TEST(TemporaryNames, AreUnguessable) {
     const TemporaryFolder folder;
-    const std::regex pattern("\\.c3widescreen-" + std::to_string(::getpid()) + "-" +
+    const std::regex pattern("\\.c3widescreen-" + ownPidNamespace() + "-" + std::to_string(::getpid()) + "-" +
                              std::to_string(startOf(::getpid())) + "-[0-9a-f]{16}");
     std::vector<std::string> seen;
     seam::writeSeam().pause = [](Step step) {
@@ -281,8 +315,8 @@ TEST(TemporaryNames, AreUnguessable) {
     };
     // What a predictable name would have been: taken in advance.
     for (int serial = 0; serial < 50; ++serial) {
-        fixtures::writeFile(folder.file(".c3widescreen-" + std::to_string(::getpid()) + "-" + std::to_string(serial) +
-                                        "-6b8b4567"),
+        fixtures::writeFile(folder.file(".c3widescreen-" + ownPidNamespace() + "-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(serial) + "-6b8b4567"),
                             {});
     }
     const std::string target = folder.file("out.exe");

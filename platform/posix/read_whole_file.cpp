@@ -1,0 +1,67 @@
+// The whole-file read on POSIX systems: the file found by the same walk as a
+// write's target, under the same rule for links, and opened through the folder
+// the walk ends on, so that what was checked is what is read.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+#include "platform/posix/descriptor.h"
+#include "platform/posix/errors.h"
+#include "platform/posix/target_walk.h"
+#include "platform/system.h"
+
+namespace c3ws::sys {
+
+FileRead readWholeFile(const std::string& path) {
+    const WalkedTarget walked = walkToTarget(path);
+    if (walked.error != FileError::none) return FileRead::failure(walked.error, walked.refusedLink);
+    if (!walked.entry.valid()) return FileRead::failure(FileError::notFound);
+    // Looked at before it is opened: opening a device can already act on it
+    // (a tape rewinds), and opening a FIFO waits for a writer.
+    if (const FileError kind = kindOf(walked.info.st_mode); kind != FileError::none) return FileRead::failure(kind);
+
+    // Non-blocking in case it was swapped for a FIFO since; checked again below.
+    Descriptor fd(::openat(walked.folder.get(), walked.name.c_str(),
+                           O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid()) return FileRead::failure(errorFrom(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return FileRead::failure(errorFrom(errno));
+    if (const FileError kind = kindOf(info.st_mode); kind != FileError::none) return FileRead::failure(kind);
+    // Another file under the name since the walk: not the one that was checked.
+    if (info.st_dev != walked.info.st_dev || info.st_ino != walked.info.st_ino) {
+        return FileRead::failure(FileError::inputChanged);
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > largestFileSize) return FileRead::failure(FileError::tooLarge);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return FileRead::failure(errorFrom(errno));
+
+    FileRead result;
+    result.permissions = static_cast<std::uint32_t>(info.st_mode & 0777);
+    try {
+        result.bytes.resize(static_cast<std::size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+        return FileRead::failure(FileError::tooLarge);
+    }
+    std::size_t done = 0;
+    while (done < result.bytes.size()) {
+        const ssize_t n = ::read(fd.get(), result.bytes.data() + done, result.bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return FileRead::failure(errorFrom(errno));
+        if (n == 0) return FileRead::failure(FileError::inputChanged);  // it shrank while it was read
+        done += static_cast<std::size_t>(n);
+    }
+    // Grown, or written to, meanwhile: the bytes are no one state of the file.
+    // The change time moves with every write, as tar checks it.
+    struct stat after {};
+    if (::fstat(fd.get(), &after) != 0) return FileRead::failure(errorFrom(errno));
+    if (after.st_size != info.st_size || after.st_ctim.tv_sec != info.st_ctim.tv_sec ||
+        after.st_ctim.tv_nsec != info.st_ctim.tv_nsec) {
+        return FileRead::failure(FileError::inputChanged);
+    }
+    return result;
+}
+
+}  // namespace c3ws::sys
