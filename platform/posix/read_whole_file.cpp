@@ -11,6 +11,7 @@
 #include "platform/posix/descriptor.h"
 #include "platform/posix/errors.h"
 #include "platform/posix/target_walk.h"
+#include "platform/posix/write_seam.h"
 #include "platform/system.h"
 
 namespace c3ws::sys {
@@ -35,6 +36,7 @@ FileRead readWholeFile(const std::string& path) {
         return FileRead::failure(FileError::inputChanged);
     }
     if (static_cast<std::uint64_t>(info.st_size) > largestFileSize) return FileRead::failure(FileError::tooLarge);
+    if (const auto pause = seam::writeSeam().pause) pause(seam::Step::measured);
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return FileRead::failure(errorFrom(errno));
 

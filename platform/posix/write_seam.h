@@ -1,13 +1,14 @@
-// Test seams of the whole-file write: the tests make the write take the paths
-// of file systems that lack unnamed files or a rename that never replaces, and
-// stop it between its steps (to swap a folder, or to kill it, at a moment of
-// their choosing). The program itself never sets them; left alone they cost a
-// null check per step.
+// Test seams of the whole-file read and write: the tests make the write take
+// the paths of file systems that lack unnamed files or a rename that never
+// replaces, and stop either between its steps (to swap a folder, cut the input,
+// or kill the process, at a moment of their choosing). The program itself never
+// sets them; left alone they cost a null check per step.
 #pragma once
 
 namespace c3ws::sys::seam {
 
 enum class Step {
+    measured,  // the input is open and its size taken; nothing is read yet
     checked,  // the target is found and checked; no temporary file exists yet
     written,  // the bytes are in the temporary file and flushed; it has no name yet
     named,    // the temporary file has its name; next: the last check and the rename

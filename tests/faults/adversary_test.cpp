@@ -96,7 +96,7 @@ TEST_F(Adversary, PlantedLinkInASharedFolderIsRefused) {
         for (const bool force : {true, false}) {
             const Ending ending = runToEnd(patch(link, force, rootVictim ? std::nullopt : std::optional(victim)));
             EXPECT_EQ(ending.status, outputProblem);
-            expectOneLine(ending.err, {link, config, "符号链接"});
+            expectOneLine(ending.err, {link, config, "属于其他用户"});
         }
         EXPECT_EQ(ownedOf(config), (Owned{Bytes(7, 0x11), victim, 0600}));
         EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());

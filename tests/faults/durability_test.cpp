@@ -195,7 +195,7 @@ TEST(ErrorWords, EachFailureIsNamed) {
         const char* words;
     };
     std::vector<Case> cases = {
-        {"a name over 255 bytes", folder.file(std::string(300, 'n') + ".exe"), "名称太长"},
+        {"a name over 255 bytes", folder.file(std::string(300, 'n') + ".exe"), "名称或路径太长"},
         {"a loop of links", folder.file("loop-a"), "符号链接太多"},
     };
     // A file mounted over the target (a bind mount) cannot be renamed over.

@@ -94,6 +94,9 @@ TEST_F(Faults, FullDiskLeavesTheTargetAndNoTemporaryFile) {
     expectInputKept();
 }
 
+// A file system mounted read-only, and a folder bound read-only onto another
+// place: both are "mounted read-only", for a new file and for --force onto an
+// existing one alike, never a matter of permissions.
 TEST_F(Faults, ReadOnlyMountIsRefused) {
     SKIP_UNLESS_ROOT();
     Mount mount(folder.file("ro"), "size=4m");
@@ -102,14 +105,27 @@ TEST_F(Faults, ReadOnlyMountIsRefused) {
     fixtures::writeFile(target, Bytes(100, 0x55));
     if (!mount.makeReadOnly()) GTEST_SKIP() << "cannot remount read-only: " << std::strerror(errno);
 
-    for (const char* name : {"ro/out.exe", "ro/new.exe"}) {
+    fs::create_directories(folder.file("writable"));
+    fixtures::writeFile(folder.file("writable/out.exe"), Bytes(100, 0x66));
+    const std::string bound = folder.file("bound");
+    fs::create_directories(bound);
+    if (::mount(folder.file("writable").c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "cannot bind a folder: " << std::strerror(errno);
+    }
+    const bool boundReadOnly = ::mount(nullptr, bound.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+
+    for (const char* name : {"ro/out.exe", "ro/new.exe", "bound/out.exe", "bound/new.exe"}) {
         SCOPED_TRACE(name);
         const Ending ending = runToEnd(patch(folder.file(name), true));
         EXPECT_EQ(ending.status, outputProblem);
-        expectOneLine(ending.err, {name, "只读"});
+        expectOneLine(ending.err, {name, "只读挂载"});
     }
+    ::umount2(bound.c_str(), MNT_DETACH);
+    ASSERT_TRUE(boundReadOnly) << "cannot make a bound folder read-only";
     EXPECT_EQ(fixtures::readFile(target), Bytes(100, 0x55));
+    EXPECT_EQ(fixtures::readFile(folder.file("writable/out.exe")), Bytes(100, 0x66));
     EXPECT_FALSE(fs::exists(folder.file("ro/new.exe")));
+    EXPECT_FALSE(fs::exists(folder.file("writable/new.exe")));
     EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
@@ -133,7 +149,7 @@ TEST_F(Faults, ImmutableFileIsRefused) {
     ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
     ::close(fd);
     EXPECT_EQ(ending.status, outputProblem);
-    expectOneLine(ending.err, {target, "没有权限"});
+    expectOneLine(ending.err, {target, "文件本身的权限不允许"});
     EXPECT_EQ(fixtures::readFile(target), Bytes(100, 0x55));
     EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
@@ -150,8 +166,9 @@ Owner ownerOf(const std::string& path) {
     return {info.st_uid, info.st_gid, info.st_mode & 07777};
 }
 
-// A replaced file keeps its owner when the writer may set it, and otherwise
-// loses setuid and setgid: the build never runs with rights its file lacked.
+// A replaced file keeps its owner when the writer may set it, and never keeps
+// setuid or setgid: a build is new content, and must not run with the rights
+// of whoever owned the file it replaced.
 TEST_F(Faults, SetuidTargetsNeverGainRights) {
     SKIP_UNLESS_ROOT();
     constexpr uid_t player = 1000;
@@ -163,7 +180,8 @@ TEST_F(Faults, SetuidTargetsNeverGainRights) {
         Owner after;
     };
     const Case cases[] = {
-        {"root replaces a player's setuid file", player, 06755, std::nullopt, {player, player, 06755}},
+        {"root replaces a player's setuid file", player, 06755, std::nullopt, {player, player, 0755}},
+        {"root replaces its own setuid file", 0, 04755, std::nullopt, {0, 0, 0755}},
         {"a player replaces root's setuid file", 0, 06777, player, {player, player, 0777}},
         {"a player replaces root's plain file", 0, 0666, player, {player, player, 0666}},
     };
@@ -246,7 +264,7 @@ TEST_F(Faults, KilledAtAnyMomentLeavesTheTargetWholeAndNoTemporaryFile) {
     ASSERT_EQ(runToEnd(patch(target, true)).status, 0);
     const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
-    const std::regex ownTemporary(R"(\.c3widescreen-\d+-\d+-[0-9a-f]{16})");
+    const std::regex ownTemporary(R"(\.c3widescreen-\d+-\d+-\d+-[0-9a-f]{16})");
     std::mt19937 random(12);
     std::uniform_int_distribution<long> moment(0, whole.count() * 11 / 10);
     int finished = 0;
@@ -321,9 +339,10 @@ TEST_F(Faults, RunningOutOfMemoryIsReportedAsTooLarge) {
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves, and "
                     "reports running out of memory itself";
 #endif
-    fs::resize_file(input(), 200u << 20);
+    // At the limit the whole run needs about 66 MiB; the image alone is 48 MiB.
+    fs::resize_file(input(), sys::largestFileSize);
     Launch launch = patch(folder.file("out.exe"), true);
-    launch.addressSpace = std::size_t{512} << 20;
+    launch.addressSpace = std::size_t{56} << 20;
     const Ending ending = runToEnd(launch);
     EXPECT_EQ(ending.status, inputProblem);
     expectOneLine(ending.err, {input(), "内存不足"});
