@@ -169,6 +169,7 @@ WalkedTarget walkToTarget(const std::string& path) {
                 target.folderPath = std::move(walked);
                 target.name = std::move(name);
                 target.reachedThroughLink = lastWasLink;
+                target.linkFollowed = links > 0;
                 return target;
             }
             const int failure = errno;
@@ -217,6 +218,7 @@ WalkedTarget walkToTarget(const std::string& path) {
             target.entry = std::move(entry);
             target.info = info;
             target.reachedThroughLink = lastWasLink;
+            target.linkFollowed = links > 0;
             return target;
         }
         if (!S_ISDIR(info.st_mode)) {

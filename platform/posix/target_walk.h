@@ -35,6 +35,7 @@ struct WalkedTarget {
     Descriptor entry;        // the target itself (O_PATH), when it exists
     struct stat info {};     // of entry, when it exists
     bool reachedThroughLink = false;  // the path's last name was a link
+    bool linkFollowed = false;        // a link was followed anywhere on the path
 };
 
 // The rule for links: may this user follow a link of that owner?

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "platform/posix/access_rights.h"
@@ -201,6 +202,10 @@ WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes, std::uint32_
     const mode_t newMode = static_cast<mode_t>(newFilePermissions) & 0777;
     WriteResult result = publish(walked, held_->ifExists, temporary, bytes, newMode);
     if (result.error != FileError::none) {
+        // Locked since the checks: the refusal is the folder's, not the user's rights.
+        if (result.error == FileError::accessDenied && folderLocked(walked.folder.get())) {
+            result.error = FileError::folderLocked;
+        }
         // Said, never left unsaid: a run that cannot remove its own file names it.
         if (temporary.named() && temporary.remove() != 0) {
             result.leftBehind = walked.folderPath + temporary.nameInFolder();
@@ -211,7 +216,11 @@ WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes, std::uint32_
     // failure here changes nothing for the caller. (A folder this user may not
     // list is held as a path only and cannot be flushed.)
     (void)::fsync(walked.folder.get());
-    if (walked.reachedThroughLink) result.writtenAs = walked.folderPath + walked.name;
+    // The folders in the walked path are real folders, never links: ".." after
+    // one undoes it, so the path may be tidied by its text alone.
+    if (walked.linkFollowed) {
+        result.writtenAs = std::filesystem::path(walked.folderPath + walked.name).lexically_normal().string();
+    }
     return result;
 }
 

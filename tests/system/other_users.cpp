@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <vector>
 
 namespace c3ws::testing {
 namespace {
@@ -18,25 +19,37 @@ bool unused(uid_t id) { return ::getpwuid(id) == nullptr && ::getgrgid(id) == nu
 
 std::optional<OtherUsers> otherUsers() {
     if (::geteuid() != 0) return std::nullopt;
-    uid_t found[2];
+    uid_t found[3];
     int count = 0;
-    for (uid_t id = 61000; id < 62000 && count < 2; ++id) {
+    for (uid_t id = 61000; id < 62000 && count < 3; ++id) {
         if (unused(id)) found[count++] = id;
     }
-    if (count < 2) return std::nullopt;
-    return OtherUsers{found[0], found[1]};
+    if (count < 3) return std::nullopt;
+    return OtherUsers{found[0], found[1], found[2]};
 }
 
-int runAs(uid_t user, const std::function<int()>& work) {
+namespace {
+
+int runWithGroups(uid_t user, const std::vector<gid_t>& groups, const std::function<int()>& work) {
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(255);
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) {
+            ::_exit(255);
+        }
         ::_exit(work() & 0xff);
     }
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+int runAs(uid_t user, const std::function<int()>& work) { return runWithGroups(user, {}, work); }
+
+int runAsMember(uid_t user, gid_t group, const std::function<int()>& work) {
+    return runWithGroups(user, {group}, work);
 }
 
 KernelLinkRule::KernelLinkRule() {

@@ -15,15 +15,19 @@ namespace c3ws::testing {
 struct OtherUsers {
     uid_t attacker;  // plants links and swaps folders
     uid_t victim;    // an ordinary user whose files must stay theirs
+    gid_t shared;    // a group that neither has as its own (a "games" group)
 };
 
 // Two user ids that no account of this machine has (group ids of the same
-// numbers); nothing without root.
+// numbers) and a third number for a shared group; nothing without root.
 std::optional<OtherUsers> otherUsers();
 
 // Runs the work in a child process as the user (and the group of the same
 // number), and gives back what the work returned; -1 if the child failed.
 int runAs(uid_t user, const std::function<int()>& work);
+
+// The same, with one more group the user is a member of (a shared "games" group).
+int runAsMember(uid_t user, gid_t group, const std::function<int()>& work);
 
 // Switches fs.protected_symlinks on and puts the old value back at the end:
 // the tests compare the program's rule with the kernel's.

@@ -1,0 +1,223 @@
+// Writes into folders that several users share. Who could have put a file there
+// decides what may happen to it: in a sticky folder that others may write (like
+// /tmp), another user's file is not replaced, for root neither, whatever the
+// machine's protected_regular setting; a player of a shared group writing over
+// the group's c3.exe keeps the group; an append-only or immutable folder, where
+// a temporary file could never be taken back, is refused before anything is
+// made in it. After every case the folder is checked: content, owner, mode and
+// leftovers.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/posix/write_seam.h"
+#include "platform/system.h"
+#include "tests/fixtures/fixtures.h"
+#include "tests/system/other_users.h"
+
+namespace c3ws::sys {
+namespace {
+
+using fixtures::TemporaryFolder;
+using testing::OtherUsers;
+namespace fs = std::filesystem;
+
+enum class Who { root, attacker, victim };
+
+struct FileState {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+};
+
+FileState stateOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return {info.st_uid, info.st_gid, info.st_mode & 07777};
+}
+
+class SharedFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::optional<OtherUsers> found = testing::otherUsers();
+        if (!found) GTEST_SKIP() << "needs root, to act as other users (CI runs as root)";
+        users = *found;
+        ::chmod(folder.path().c_str(), 0755);
+    }
+    uid_t uidOf(Who who) const {
+        return who == Who::root ? 0 : who == Who::attacker ? users.attacker : users.victim;
+    }
+
+    OtherUsers users{};
+    const TemporaryFolder folder;
+};
+
+// protected_regular made whole: in a sticky folder that the group or others may
+// write, a file is replaced only when it is the writer's or the folder owner's.
+// Another user's file there could be rewritten by that user afterwards, or be a
+// hard link the writer must not be steered into.
+TEST_F(SharedFolders, AnotherUsersFileInAStickyFolderIsNotReplaced) {
+    struct Case {
+        const char* name;
+        Who folderOwner;
+        mode_t folderMode;
+        Who fileOwner;
+        Who writer;
+        bool replaced;
+    };
+    static constexpr Case cases[] = {
+        {"root over another user's file in /tmp", Who::root, 01777, Who::attacker, Who::root, false},
+        {"a user over another user's file in /tmp", Who::root, 01777, Who::attacker, Who::victim, false},
+        {"a sticky folder only the group may write", Who::root, 01770, Who::attacker, Who::root, false},
+        {"root over its own file in /tmp", Who::root, 01777, Who::root, Who::root, true},
+        {"a user over their own file in /tmp", Who::root, 01777, Who::victim, Who::victim, true},
+        {"root over a file of the folder's owner", Who::victim, 01777, Who::victim, Who::root, true},
+        {"not sticky: the folder's rights decide", Who::root, 0777, Who::attacker, Who::root, true},
+        {"sticky but written by its owner only", Who::root, 01755, Who::attacker, Who::root, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shared = folder.file("shared");
+        fs::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), uidOf(c.folderOwner), uidOf(c.folderOwner)), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+        const std::string target = shared + "/out.exe";
+        fixtures::writeFile(target, Bytes(20, 0x33));
+        ASSERT_EQ(::chown(target.c_str(), uidOf(c.fileOwner), uidOf(c.fileOwner)), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+
+        const int error = testing::runAs(uidOf(c.writer), [&] {
+            const WriteResult result = replaceWholeFile(target, Bytes(30, 0x44));
+            if (result.error == FileError::othersFile && result.owner != "uid " + std::to_string(users.attacker)) {
+                return 100;  // the refusal must name whose file it is
+            }
+            return static_cast<int>(result.error);
+        });
+        EXPECT_EQ(error, static_cast<int>(c.replaced ? FileError::none : FileError::othersFile));
+        EXPECT_EQ(fixtures::readFile(target), c.replaced ? Bytes(30, 0x44) : Bytes(20, 0x33));
+        const FileState after = stateOf(target);
+        EXPECT_EQ(after.uid, uidOf(c.fileOwner)) << "root keeps the owner; a user replaces their own";
+        EXPECT_EQ(after.mode, 0666u);
+        EXPECT_TRUE(fixtures::writeLeftovers(shared).empty());
+        fs::remove_all(shared);
+    }
+}
+
+// A player in a shared "games" group writes over root:games c3.exe in a folder
+// the group may write. The owner cannot stay root (only root may give a file
+// away), but the group stays games, so the rest of the group keeps its access;
+// the new file never becomes the player's private group's.
+TEST_F(SharedFolders, TheGroupIsKeptWhereTheOwnerCannotBe) {
+    const std::string game = folder.file("game");
+    fs::create_directory(game);
+    ASSERT_EQ(::chown(game.c_str(), 0, users.shared), 0);
+    ASSERT_EQ(::chmod(game.c_str(), 0775), 0);  // not setgid: a new file takes the writer's group
+    const std::string target = game + "/c3.exe";
+    fixtures::writeFile(target, Bytes(20, 0x33));
+    ASSERT_EQ(::chown(target.c_str(), 0, users.shared), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
+
+    const int error = testing::runAsMember(users.victim, users.shared, [&] {
+        return static_cast<int>(replaceWholeFile(target, Bytes(30, 0x44)).error);
+    });
+    ASSERT_EQ(error, static_cast<int>(FileError::none));
+    EXPECT_EQ(fixtures::readFile(target), Bytes(30, 0x44));
+    const FileState after = stateOf(target);
+    EXPECT_EQ(after.uid, users.victim);
+    EXPECT_EQ(after.gid, users.shared) << "the group's own c3.exe stays the group's";
+    EXPECT_EQ(after.mode, 0664u);
+    EXPECT_TRUE(fixtures::writeLeftovers(game).empty());
+}
+
+constexpr int lockFlags = FS_APPEND_FL | FS_IMMUTABLE_FL;
+
+// Locks a folder with those flags, or unlocks it with none, leaving its other
+// flags (extents, an index) as they are; false where the file system has none.
+bool setFlags(const std::string& path, int lock) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = (flags & ~lockFlags) | lock;
+    set = set && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return set;
+}
+
+class LockedFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root, to lock a folder (CI runs as root)";
+        fs::create_directory(locked);
+        fixtures::writeFile(locked + "/out.exe", Bytes(20, 0x33));
+        if (!setFlags(locked, 0)) GTEST_SKIP() << "no inode flags here: " << std::strerror(errno);
+    }
+    void TearDown() override {
+        seam::writeSeam() = {};
+        setFlags(locked, 0);
+    }
+
+    const TemporaryFolder folder;
+    const std::string locked = folder.file("locked");
+};
+
+// chattr +a or +i on the folder: nothing is made in it, a new name or a
+// replacement alike, and the refusal says why.
+TEST_F(LockedFolders, AreRefusedBeforeAnythingIsMade) {
+    struct Case {
+        const char* name;
+        int flags;
+        const char* target;
+    };
+    static constexpr Case cases[] = {
+        {"append-only, replacing", FS_APPEND_FL, "out.exe"},
+        {"append-only, a new name", FS_APPEND_FL, "new.exe"},
+        {"immutable, replacing", FS_IMMUTABLE_FL, "out.exe"},
+        {"immutable, a new name", FS_IMMUTABLE_FL, "new.exe"},
+    };
+    for (const bool named : {false, true}) {
+        seam::writeSeam().noUnnamedFiles = named;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (named ? ", named temporary file" : ""));
+            ASSERT_TRUE(setFlags(locked, c.flags));
+            const std::string target = locked + "/" + c.target;
+            EXPECT_EQ(checkTarget(target, IfExists::replace).error, FileError::folderLocked);
+            const WriteResult result = replaceWholeFile(target, Bytes(30, 0x44));
+            EXPECT_EQ(result.error, FileError::folderLocked);
+            EXPECT_EQ(result.leftBehind, "");
+            ASSERT_TRUE(setFlags(locked, 0));
+            EXPECT_EQ(fixtures::readFile(locked + "/out.exe"), Bytes(20, 0x33));
+            EXPECT_FALSE(fs::exists(locked + "/new.exe"));
+            EXPECT_TRUE(fixtures::writeLeftovers(locked).empty());
+        }
+    }
+}
+
+// The folder turns append-only after the checks (root's chattr in the moment
+// between naming the temporary file and the rename): the rename fails, and the
+// file that cannot be removed is named rather than left unsaid.
+TEST_F(LockedFolders, AFolderLockedDuringTheWriteNamesWhatItLeaves) {
+    static std::string lockedFolder;
+    lockedFolder = locked;
+    seam::writeSeam().pause = [](seam::Step step) {
+        if (step == seam::Step::named) setFlags(lockedFolder, FS_APPEND_FL);
+    };
+    const WriteResult result = replaceWholeFile(locked + "/out.exe", Bytes(30, 0x44));
+    ASSERT_TRUE(setFlags(locked, 0));
+    EXPECT_EQ(result.error, FileError::folderLocked);
+    const std::vector<std::string> left = fixtures::writeLeftovers(locked);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(fs::path(result.leftBehind), fs::path(left[0]));
+    EXPECT_EQ(fixtures::readFile(locked + "/out.exe"), Bytes(20, 0x33));
+}
+
+}  // namespace
+}  // namespace c3ws::sys
