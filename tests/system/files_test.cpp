@@ -1,5 +1,6 @@
 // Whole-file reads and writes on a real file system. The write is the one that
 // must never leave a half-written executable or a stray temporary file behind.
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 
+#include "platform/posix/write_seam.h"
 #include "platform/system.h"
 #include "tests/fixtures/fixtures.h"
 
@@ -53,6 +55,46 @@ TEST(ReadWholeFile, Cases) {
     }
     const FileRead whole = readWholeFile(folder.file("c3.exe"));
     EXPECT_EQ(Bytes(whole.bytes.begin(), whole.bytes.end()), content);
+}
+
+// An input that changes while it is read (a writer that ignores locks, a network
+// drive) gives no bytes at all: a build of half a file, or of two states of
+// one, must not be written.
+TEST(ReadWholeFile, AnInputChangedWhileItIsReadIsRefused) {
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& path);
+        FileError error;
+    };
+    static constexpr Case cases[] = {
+        {"left alone", [](const std::string&) {}, FileError::none},
+        {"cut short", [](const std::string& path) { fs::resize_file(path, 600'000); }, FileError::inputChanged},
+        {"cut to nothing", [](const std::string& path) { fs::resize_file(path, 0); }, FileError::inputChanged},
+        {"grown", [](const std::string& path) { fs::resize_file(path, 1'300'000); }, FileError::inputChanged},
+        {"written over in place, the size kept",
+         [](const std::string& path) {
+             const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+             EXPECT_EQ(::pwrite(fd, "MZ", 2, 0), 2);
+             ::close(fd);
+         },
+         FileError::inputChanged},
+    };
+    static const Case* current = nullptr;
+    static std::string file;
+    const TemporaryFolder folder;
+    file = folder.file("c3.exe");
+    seam::writeSeam().pause = [](seam::Step step) {
+        if (step == seam::Step::measured) current->change(file);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        current = &c;
+        fixtures::writeFile(file, fixtures::pseudoRandomBytes(1'200'000));
+        const FileRead read = readWholeFile(file);
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(read.bytes.size(), c.error == FileError::none ? 1'200'000u : 0u);
+    }
+    seam::writeSeam() = {};
 }
 
 // A relative path is taken from the working folder.

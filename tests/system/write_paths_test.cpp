@@ -4,6 +4,8 @@
 // such rename either (older kernels). Each path must give the same: the content,
 // the rights, a refusal without --force, and no file left behind on failure,
 // also when another process changes the folder between the steps of the write.
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,6 +148,38 @@ TEST_P(WritePaths, TargetSwappedBeforeTheRenameIsKept) {
     EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
+// Another run removes this run's temporary file between the steps (it took the
+// file for abandoned: another PID namespace's run before names carried it). The
+// rename then finds nothing: the run says its own file vanished, not that the
+// target is missing, and the target stays as it was.
+TEST_P(WritePaths, ATemporaryFileRemovedMeanwhileIsSaidSo) {
+    const std::string target = folder.file("out.exe");
+    for (const bool replacing : {true, false}) {
+        // Without a name, nobody can remove it before it takes the target's.
+        if (!replacing && !GetParam().noUnnamedFiles) continue;
+        SCOPED_TRACE(replacing ? "replacing" : "a new file");
+        if (replacing) {
+            fixtures::writeFile(target, Bytes(10, 1));
+        } else {
+            fs::remove(target);
+        }
+        atStep = [&](Step step) {
+            if (step != (replacing ? Step::named : Step::written)) return;
+            for (const std::string& left : fixtures::writeLeftovers(folder.path())) fs::remove(left);
+        };
+        const WriteResult result = replaceWholeFile(target, content, IfExists::replace);
+        atStep = nullptr;
+        EXPECT_EQ(result.error, FileError::temporaryGone);
+        EXPECT_EQ(result.leftBehind, "");
+        if (replacing) {
+            EXPECT_EQ(fixtures::readFile(target), Bytes(10, 1));
+        } else {
+            EXPECT_FALSE(fs::exists(target));
+        }
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+    }
+}
+
 // The folder is swapped for a link to another folder once it has been checked:
 // the write goes on in the folder that was checked, and the other is untouched.
 TEST_P(WritePaths, FolderSwappedAfterTheChecksIsNotFollowed) {
@@ -282,6 +316,62 @@ TEST(AbandonedTemporaries, OnlyProvenOnesAreRemoved) {
     ASSERT_EQ(replaceWholeFile(folder.file("out.exe"), Bytes(5, 2)).error, FileError::none);
     for (const Case& c : cases) EXPECT_EQ(fs::exists(folder.file(c.name)), !c.removed) << c.name;
     EXPECT_TRUE(fs::is_directory(folder.file(folderLike)));
+}
+
+// A run in a container that shares the folder (another PID namespace, with its
+// own /proc) is stopped between naming its temporary file and the rename; a run
+// here meanwhile must not take that live file for abandoned, whatever its
+// number means in this namespace. The container's run then completes.
+TEST(AbandonedTemporaries, AnotherPidNamespacesLiveFileIsKept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to make a PID namespace (CI runs as root)";
+    const TemporaryFolder folder;
+    const std::string theirs = folder.file("theirs.exe");
+    fixtures::writeFile(theirs, Bytes(10, 1));
+    int named[2], resume[2];
+    ASSERT_EQ(::pipe(named), 0);
+    ASSERT_EQ(::pipe(resume), 0);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0) ::_exit(200);
+        const pid_t inside = ::fork();  // the first process of the new namespace
+        if (inside == 0) {
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("proc", "/proc", "proc", 0, nullptr) != 0) {
+                ::_exit(201);
+            }
+            const std::string namedFd = std::to_string(named[1]), resumeFd = std::to_string(resume[0]);
+            ::execl(C3WS_PAUSED_WRITER, "paused_writer", theirs.c_str(), namedFd.c_str(), resumeFd.c_str(), nullptr);
+            ::_exit(203);
+        }
+        int status = 0;
+        ::waitpid(inside, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 202);
+    }
+    ::close(named[1]);
+    ::close(resume[0]);
+    char byte = 0;
+    const bool stopped = ::read(named[0], &byte, 1) == 1;
+    const std::vector<std::string> live = fixtures::writeLeftovers(folder.path());
+
+    // This namespace's run in the same folder, while the other's file is live.
+    const FileError ours = replaceWholeFile(folder.file("ours.exe"), Bytes(5, 3)).error;
+    const std::vector<std::string> after = fixtures::writeLeftovers(folder.path());
+    (void)::write(resume[1], &byte, 1);
+    ::close(resume[1]);
+    ::close(named[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const int theirError = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (theirError >= 200) GTEST_SKIP() << "cannot make a PID namespace with its own /proc here (" << theirError << ")";
+
+    ASSERT_TRUE(stopped);
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(ours, FileError::none);
+    EXPECT_EQ(after, live) << "the other namespace's live file was removed";
+    EXPECT_EQ(theirError, static_cast<int>(FileError::none));
+    EXPECT_EQ(fixtures::readFile(theirs), Bytes(20, 2));
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
 // Another user's leftover is not this run's to judge.
