@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "platform/edit_text_store.h"
@@ -49,6 +50,11 @@ void runCleanupOnce();
 
 // The window's font for a font choice of the layout.
 QFont fontFor(FontChoice choice);
+
+// The families that stand in for 宋体, most wanted first; the first installed
+// one is the 14-pixel font. Without any of them, the Chinese fallback below.
+std::span<const char* const> songTiFamilies();
+QString chineseFallbackFamily();
 
 // UTF-8 in, QString out, for every text that crosses the services.
 QString toQString(std::string_view text);

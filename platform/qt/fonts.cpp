@@ -11,7 +11,7 @@ namespace c3ws::ui::qt {
 namespace {
 
 // 宋体 under its Chinese and Latin names, then CJK fonts Debian ships.
-const char* const songTiFamilies[] = {
+constexpr const char* songTiNames[] = {
     "宋体",
     "SimSun",
     "NSimSun",
@@ -25,16 +25,22 @@ const char* const songTiFamilies[] = {
 
 QString songTiStandIn() {
     const QStringList installed = QFontDatabase::families();
-    for (const char* name : songTiFamilies) {
+    for (const char* name : songTiNames) {
         const QString family = QString::fromUtf8(name);
         if (installed.contains(family, Qt::CaseInsensitive)) return family;
     }
     // Any font that covers Simplified Chinese beats a font without the glyphs.
-    const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-    return chinese.isEmpty() ? QString() : chinese.first();
+    return chineseFallbackFamily();
 }
 
 }  // namespace
+
+std::span<const char* const> songTiFamilies() { return songTiNames; }
+
+QString chineseFallbackFamily() {
+    const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    return chinese.isEmpty() ? QString() : chinese.first();
+}
 
 QFont fontFor(FontChoice choice) {
     if (choice == FontChoice::defaultGui) return QApplication::font();

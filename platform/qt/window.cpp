@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "platform/qt/backend.h"
+#include "platform/qt/drop_down_list.h"
 
 namespace c3ws::ui {
 namespace qt {
@@ -72,7 +73,7 @@ int plainEntryHeight(const QFont& font) {
 
 QWidget* makeDropDownList(const ControlLayout& c, const WindowLayout& layout,
                           const WindowHandlers& handlers, QWidget* parent) {
-    auto* list = new QComboBox(parent);
+    auto* list = new DropDownList(parent);
     list->setEditable(false);
     list->setFont(fontFor(c.font));
     const int entryHeight = plainEntryHeight(list->font()) + layout.listEntryExtraHeight;

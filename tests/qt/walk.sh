@@ -7,8 +7,9 @@
 #   walk.sh CASE PROGRAM MAKE_STAND_IN EXPECTED_BUILD SEND_CLOSE ARTIFACTS
 #
 # CASE is one of: missing-game-file, read-write-1920x1080, read-write-1366x768,
-# refuse-1024x600, close-during-read. With C3WS_TEST_WM=<window manager> the walk
-# starts that window manager first (screenshots with frames for the docs).
+# refuse-1024x600, close-during-read, open-list. With C3WS_TEST_WM=<window
+# manager> the walk starts that window manager first (screenshots with frames
+# for the docs). open-list follows QT_SCALE_FACTOR, which the program takes too.
 set -euo pipefail
 
 case_name=$1 program=$2 make_stand_in=$3 expected_build=$4 send_close=$5 artifacts=$6
@@ -35,6 +36,8 @@ fail() {
 read_button=(58 60)
 write_button=(168 60)
 resolution_list=(112 19)
+resolution_list_left=16
+resolution_list_width=192
 main_title='^Varnel'
 # Qt's title of the save dialog, translated where Qt's translations are installed.
 save_title='^(另存为|Save As)$'
@@ -254,6 +257,45 @@ close-during-read)
     echo "ended $(( ($(date +%s%N) - closed_at) / 1000000 )) ms after the close"
     leftover=$(ls -A "$game" | grep -v -x -e c3.exe -e c3widescreen -e STAND-IN-NOT-THE-GAME.txt || true)
     [ -z "$leftover" ] || fail "files written: $leftover"
+    ;;
+open-list)
+    # Layout pixels become device pixels at Qt's scale factor.
+    scale=${QT_SCALE_FACTOR:-1}
+    scaled() { awk -v s="$scale" -v v="$1" 'BEGIN { printf "%d", v * s + 0.5 }'; }
+    geometry() {  # WINDOW: x y width height on the screen
+        xdotool getwindowgeometry --shell "$1" |
+            awk -F= '$1 == "X" || $1 == "Y" || $1 == "WIDTH" || $1 == "HEIGHT" { printf "%s ", $2 }'
+    }
+    make_game_folder 1200000
+    start_program
+    main=$(wait_window "$main_title")
+    sleep 0.3
+    click "$main" "$(scaled "${resolution_list[0]}")" "$(scaled "${resolution_list[1]}")"
+    popup=
+    for _ in $(seq 100); do
+        popup=$(xdotool search --onlyvisible --class '^c3widescreen$' 2>/dev/null | grep -v -x "$main" | tail -n 1 || true)
+        [ -n "$popup" ] && break
+        sleep 0.05
+    done
+    [ -n "$popup" ] || fail "the click did not open the list"
+    # Up to the prompt, as a player walks there from the pre-selected entry.
+    xdotool key --delay 30 $(printf 'Up %.0s' $(seq 20))
+    sleep 0.3
+    read -r main_x main_y _ _ <<<"$(geometry "$main")"
+    read -r popup_x popup_y popup_width popup_height <<<"$(geometry "$popup")"
+    list_left=$((main_x + $(scaled $resolution_list_left)))
+    list_width=$(scaled $resolution_list_width)
+    echo "scale $scale: popup ${popup_width} px wide at x $popup_x, the closed list ${list_width} px at x $list_left"
+    import -window root -crop "$((popup_width + 80))x$((popup_y - main_y + popup_height + 20))+$((main_x - 10))+$((main_y - 10))" \
+        "$artifacts/open-list-x$scale.png"
+    [ "$popup_x" = "$list_left" ] || fail "the open list is not left-aligned with the closed one"
+    [ "$popup_y" -gt "$main_y" ] || fail "the open list is not below the closed one"
+    # The prompt's twelve characters with the scroll bar beside them need more
+    # than the closed list's width, in every CJK font: at that width Qt elides it.
+    [ "$popup_width" -gt "$list_width" ] || fail "the open list is no wider than the closed one"
+    xdotool key Escape
+    "$send_close" "$main"
+    expect_exit_code 0
     ;;
 *)
     fail "unknown case"
