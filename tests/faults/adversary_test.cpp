@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "tests/cli/run_cli.h"
@@ -72,7 +73,7 @@ protected:
     Launch patch(const std::string& output, bool force, std::optional<uid_t> user) const {
         std::vector<std::string> arguments{"patch", "--item", "6", "--input", input(), "--output", output};
         if (force) arguments.push_back("--force");
-        return {arguments, folder.path(), user, {}, {}};
+        return {arguments, folder.path(), user, {}, {}, false};
     }
 
     testing::OtherUsers users{};
@@ -103,6 +104,96 @@ TEST_F(Adversary, PlantedLinkInASharedFolderIsRefused) {
         fs::remove(link);
         fs::remove_all(folder.file("private"));
     }
+}
+
+// The attacks on a game folder a group may write (root:games 2775, the other
+// user in that group), and on /tmp, each as root runs it: the command line
+// refuses with one line in either language, and nothing the other user could
+// use comes out of it: no readable copy of a secret, no set-id program, no file
+// that other user may rewrite.
+TEST_F(Adversary, AGroupWritableGameFolderLendsNoRights) {
+    const std::string game = folder.file("game");
+    makeFolder(game, 0, 02775);
+    ASSERT_EQ(::chown(game.c_str(), 0, users.shared), 0);
+    const Bytes secret = fixtures::pseudoRandomBytes(2'000'000, 7);
+    makeOwned(folder.file("secret"), secret, 0, 0600);
+    const Bytes program = fixtures::pseudoRandomBytes(1'200'000, 8);
+    makeOwned(folder.file("tool"), program, 0, 04755);
+    const auto plantLink = [&](const std::string& to, const std::string& at) {
+        fs::create_symlink(to, at);
+        ASSERT_EQ(::lchown(at.c_str(), users.attacker, users.attacker), 0);
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::vector<std::string> arguments;
+        int status;
+        std::vector<std::string> chinese, english;  // what the one line names
+    };
+    const std::string theirInput = game + "/c3.exe";
+    const std::string build = game + "/1920x1080.exe";
+    const std::string attacker = "uid " + std::to_string(users.attacker);
+    const Case cases[] = {
+        {"c3.exe: another user's link to a secret of root's",
+         [&] { plantLink(folder.file("secret"), theirInput); },
+         {"patch", "--item", "10", "--input", theirInput, "--output", game + "/out.exe"},
+         inputProblem,
+         {theirInput, folder.file("secret"), "属于其他用户", attacker},
+         {theirInput, folder.file("secret"), "is another user's", attacker}},
+        {"the build's name: another user's link to a setuid-root program",
+         [&] {
+             makeOwned(theirInput, standIn(), users.attacker, 0644);
+             plantLink(folder.file("tool"), build);
+         },
+         {"patch", "--item", "10", "--input", theirInput, "--force"},
+         outputProblem,
+         {build, folder.file("tool"), "属于其他用户"},
+         {build, folder.file("tool"), "is another user's"}},
+        {"another user's file in /tmp",
+         [&] { makeOwned(folder.file("shared/out.exe"), Bytes(9, 0x77), users.attacker, 0666); },
+         {"patch", "--item", "10", "--input", input(), "--output", folder.file("shared/out.exe"), "--force"},
+         outputProblem,
+         {folder.file("shared/out.exe"), "属于其他用户", attacker},
+         {folder.file("shared/out.exe"), "is another user's", attacker}},
+    };
+    for (const Case& c : cases) {
+        for (const bool english : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (english ? ", in English" : ""));
+            c.plant();
+            const Ending ending = runToEnd({c.arguments, folder.path(), std::nullopt, {}, {}, english});
+            EXPECT_EQ(ending.status, c.status);
+            expectOneLine(ending.err, english ? c.english : c.chinese);
+            EXPECT_EQ(ownedOf(folder.file("secret")), (Owned{secret, 0, 0600}));
+            EXPECT_EQ(ownedOf(folder.file("tool")), (Owned{program, 0, 04755}));
+            EXPECT_FALSE(fs::exists(game + "/out.exe"));
+            if (fs::exists(folder.file("shared/out.exe"))) {
+                EXPECT_EQ(ownedOf(folder.file("shared/out.exe")), (Owned{Bytes(9, 0x77), users.attacker, 0666}));
+            }
+            EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+            for (const std::string& planted : {theirInput, build, folder.file("shared/out.exe")}) fs::remove(planted);
+        }
+    }
+}
+
+// With protected_hardlinks off, the other user can make a hard link to a
+// setuid-root program under the build's name. The file is root's own, so root's
+// --force replaces it: the build takes its name without the set-id bit, and the
+// program under its other name keeps its content.
+TEST_F(Adversary, AHardLinkToASetuidProgramGivesNoSetuidBuild) {
+    const std::string game = folder.file("game");
+    makeFolder(game, 0, 02775);
+    const Bytes program = fixtures::pseudoRandomBytes(1'200'000, 8);
+    makeOwned(folder.file("tool"), program, 0, 04755);
+    const std::string build = game + "/1920x1080.exe";
+    ASSERT_EQ(::link(folder.file("tool").c_str(), build.c_str()), 0);
+
+    const Ending ending = runToEnd({{"patch", "--item", "10", "--input", input(), "--output", build, "--force"},
+                                    folder.path(), std::nullopt, {}, {}, false});
+    EXPECT_EQ(ending.status, 0) << ending.err;
+    EXPECT_EQ(ownedOf(build), (Owned{fixtures::expectedBuild(standIn(), 10), 0, 0755}));
+    EXPECT_EQ(ownedOf(folder.file("tool")), (Owned{program, 0, 04755}));
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
 // A real race, bounded: the attacker swaps their own folder in /tmp with a link

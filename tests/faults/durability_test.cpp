@@ -44,7 +44,7 @@ struct Unmount {
 Launch patchLaunch(const std::string& folder, const std::string& output, bool force) {
     std::vector<std::string> arguments{"patch", "--item", "10", "--input", folder + "/c3.exe", "--output", output};
     if (force) arguments.push_back("--force");
-    return {arguments, folder, {}, {}, {}};
+    return {arguments, folder, {}, {}, {}, false};
 }
 
 // One system call of the log: its name, its arguments as written, its result.

@@ -67,7 +67,7 @@ protected:
         std::vector<std::string> arguments{"patch", "--item", std::to_string(item), "--input", input(),
                                            "--output", output};
         if (force) arguments.push_back("--force");
-        return {arguments, folder.path(), {}, {}, {}};
+        return {arguments, folder.path(), {}, {}, {}, false};
     }
     void expectInputKept() const { EXPECT_EQ(fixtures::readFile(input()), standIn()); }
 
@@ -234,7 +234,7 @@ TEST_F(Faults, PipesAndDevicesAreRefusedAtOnce) {
     for (const Case& c : cases) {
         for (const bool force : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (force ? ", --force" : ""));
-            Launch launch{{"patch", "--item", "6", "--input", c.input, "--output", c.output}, folder.path(), {}, {}, {}};
+            Launch launch{{"patch", "--item", "6", "--input", c.input, "--output", c.output}, folder.path(), {}, {}, {}, false};
             if (force) launch.arguments.push_back("--force");
             const Ending ending = Child(launch).wait(std::chrono::seconds(10));
             EXPECT_FALSE(ending.hung);

@@ -33,8 +33,8 @@ Child::Child(const Launch& launch) {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    // The messages checked are the Chinese ones.
-    std::vector<std::string> variables = testing::environmentFor(testing::chineseLocale);
+    std::vector<std::string> variables =
+        testing::environmentFor(launch.english ? testing::englishLocale : testing::chineseLocale);
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);

@@ -22,6 +22,7 @@ struct Launch {
     std::optional<uid_t> user;           // run as this user (and group of the same number)
     std::optional<std::size_t> addressSpace;  // bytes of address space allowed
     std::vector<std::string> wrapper;  // a program that runs the command line (strace …)
+    bool english = false;              // in the English locale; else the Chinese one
 };
 
 struct Ending {
