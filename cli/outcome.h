@@ -11,7 +11,8 @@ enum class ExitCode : int {
     success = 0,
     usage = 1,     // unknown command or option, missing value, unknown entry, entry without a table
     input = 2,     // the input is missing, unreadable, no regular file, empty, too short for
-                   // the table, or too large (above the limit, or no memory for it)
+                   // the table, too large (above the limit, or no memory for it), or
+                   // changed while it was read
     output = 3,    // the output exists (no --force), is no regular file, is read-only, or
                    // could not be written
     internal = 4,  // the engine refused a file it had accepted: nothing written

@@ -1,7 +1,8 @@
-// Times the Read of the real window on a 1.2 MB stand-in for c3.exe: from the
-// moment the warning message is dismissed to the buttons being enabled again,
-// which is when readCommand returns. Message boxes are dismissed by a timer, as
-// a quick user would.
+// Times the Read of the real window on a 1.2 MB stand-in for c3.exe (another
+// size with C3WS_BENCH_SIZE=BYTES, up to the input limit): from the moment the
+// warning message is dismissed to the buttons being enabled again, which is
+// when readCommand returns, and prints the window process's peak memory.
+// Message boxes are dismissed by a timer, as a quick user would.
 //
 // The Read looks for c3.exe in the run directory, the folder of the executable,
 // so the bench copies itself into a temporary folder next to a stand-in file of
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +34,13 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-constexpr std::size_t standInSize = 1'200'000;
+std::size_t standInSizeFromEnvironment() {
+    const char* size = std::getenv("C3WS_BENCH_SIZE");
+    const long long bytes = size != nullptr ? std::atoll(size) : 0;
+    return bytes > 0 ? static_cast<std::size_t>(bytes) : 1'200'000;
+}
+
+const std::size_t standInSize = standInSizeFromEnvironment();
 constexpr int item1920x1080 = 10;
 const char* const inFolderFlag = "--in-game-folder";
 
@@ -125,6 +133,10 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     ::waitpid(child, &status, 0);
+    rusage usage{};
+    if (::getrusage(RUSAGE_CHILDREN, &usage) == 0) {
+        std::printf("peak memory of the window process: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024);
+    }
     fs::remove_all(folder);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

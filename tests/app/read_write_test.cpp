@@ -178,6 +178,8 @@ TEST_F(ReadWrite, AGameFileThatCannotBeBuiltIsRefusedWithAMessage) {
     const Case cases[] = {
         {"unreadable", 1000, sys::FileError::accessDenied, 10, "没有读取 c3.exe 的权限"},
         {"in use", 1000, sys::FileError::inUse, 10, "正被其他程序占用"},
+        {"changed while it was read", 1000, sys::FileError::inputChanged, 10, "c3.exe 在读取期间被改动了"},
+        {"another user's link on the way", 1000, sys::FileError::unsafeLink, 10, "属于其他用户的链接"},
         {"empty, with a table", 0, std::nullopt, 10, "c3.exe 是空文件"},
         {"empty, without a table", 0, std::nullopt, 5, "c3.exe 是空文件"},
         {"one byte short", need10 - 1, std::nullopt, 10,
