@@ -243,8 +243,11 @@ refuse-1024x600)
     expect_exit_code 0
     ;;
 close-during-read)
-    # Large enough that the Read is still running when the close arrives.
-    make_game_folder 64000000
+    # The largest c3.exe the program reads (16 MiB), so that the Read runs as
+    # long as it can when the close arrives; where it has ended by then, the
+    # walk still checks that the close ends the program and writes nothing.
+    # (The window logic's own tests close it at chosen steps of the build.)
+    make_game_folder 16777216
     start_program
     main=$(wait_window "$main_title")
     click "$main" "${read_button[@]}"

@@ -65,7 +65,7 @@ TEST(WindowFileServices, WriteWholeFile) {
         {"an existing longer file, replaced by a shorter", "c3.exe", true, {}, Bytes(100, 0x5A), FileError::none},
         {"an existing file, emptied", "c3.exe", true, {}, {}, FileError::none},
         {"a read-only file", "c3.exe", true, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
-         build, FileError::accessDenied},
+         build, FileError::readOnlyFile},
         {"a file in a folder that is not there", "missing/1920x1080.exe", false, {}, build, FileError::notFound},
     };
     for (const Case& c : cases) {
