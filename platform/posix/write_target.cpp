@@ -1,8 +1,6 @@
 // The whole-file write on POSIX systems: the target's folder found by a safe
 // walk and held open, every later step relative to it.
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +10,9 @@
 
 #include "platform/posix/access_rights.h"
 #include "platform/posix/errors.h"
+#include "platform/posix/target_checks.h"
 #include "platform/posix/target_walk.h"
 #include "platform/posix/temporary_file.h"
-#include "platform/posix/user_name.h"
 #include "platform/posix/write_seam.h"
 #include "platform/system.h"
 
@@ -47,44 +45,6 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// A file mounted over the name (a bind mount): a rename cannot replace it.
-bool isMountPoint(int entry, int folder) {
-    struct statx info {};
-    if (::statx(entry, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) == 0 &&
-        (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
-        return (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-    }
-    struct stat file {}, parent {};
-    return ::fstat(entry, &file) == 0 && ::fstat(folder, &parent) == 0 && file.st_dev != parent.st_dev;
-}
-
-// An append-only or immutable folder takes no rename (and an immutable one
-// no new file): nothing is to be made in it that could not be taken back.
-bool folderLocked(int folder) {
-    int flags = 0;
-    if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0) return false;  // no flags here, or held as a path only
-    return (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
-}
-
-// The kernel's protected_regular rule, whatever the machine's setting: in a
-// sticky folder that others may write, a file is replaced only when it is the
-// caller's or the folder owner's. Another user's file there is theirs to
-// rewrite afterwards, whatever the replacement was.
-bool mayReplaceIn(const struct stat& file, const struct stat& folder) {
-    if ((folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
-    return file.st_uid == ::geteuid() || file.st_uid == folder.st_uid;
-}
-
-// Whether this process may write the very file the walk found: asked of its
-// descriptor, not of its name. errno on refusal, else 0.
-int writeAccess(int entry) {
-    if (::faccessat(entry, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // Kernels before 5.8 take no empty path here; /proc leads to the same file.
-    const std::string self = "/proc/self/fd/" + std::to_string(entry);
-    return ::faccessat(AT_FDCWD, self.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
-}
-
 }  // namespace
 
 struct WriteTarget::Held {
@@ -95,37 +55,6 @@ struct WriteTarget::Held {
 namespace {
 
 WriteResult refused(FileError error) { return WriteResult::failure(error); }
-
-// Everything that refuses the target before a byte is written.
-WriteResult check(const WalkedTarget& walked, IfExists ifExists) {
-    if (walked.error != FileError::none) return WriteResult::failure(walked.error, walked.refusedLink);
-    const bool exists = walked.entry.valid();
-    if (exists) {
-        if (const FileError kind = kindOf(walked.info.st_mode); kind != FileError::none) return refused(kind);
-    }
-    // A link to nothing is a name taken as well, for a write that must not replace.
-    if ((exists || walked.reachedThroughLink) && ifExists == IfExists::refuse) return refused(FileError::exists);
-    // Before anything is made there: a folder that forbids renames would keep
-    // the temporary file for good.
-    if (folderLocked(walked.folder.get())) return refused(FileError::folderLocked);
-    if (!exists) return {};
-
-    if (isMountPoint(walked.entry.get(), walked.folder.get())) return refused(FileError::mountPoint);
-    struct stat folder {};
-    if (::fstat(walked.folder.get(), &folder) != 0) return refused(errorFrom(errno));
-    if (!mayReplaceIn(walked.info, folder)) {
-        WriteResult result = refused(FileError::othersFile);
-        result.owner = userName(walked.info.st_uid);
-        return result;
-    }
-    // Read-only means read-only for root too, as on Windows: a file nobody may
-    // write, or one this process may not write, is not replaced.
-    if ((walked.info.st_mode & 0222) == 0) return refused(FileError::readOnlyFile);
-    if (const int failure = writeAccess(walked.entry.get()); failure != 0) {
-        return refused(failure == EACCES || failure == EPERM ? FileError::protectedFile : errorFrom(failure));
-    }
-    return {};
-}
 
 // The bytes into the temporary file and the file into place, under the
 // target's name. The caller removes the temporary file on failure.
@@ -187,7 +116,7 @@ WriteResult publish(const WalkedTarget& walked, IfExists ifExists, Temporary& te
 
 WriteTarget::WriteTarget(const std::string& path, IfExists ifExists)
     : held_(std::make_unique<Held>(Held{walkToTarget(path), ifExists})) {
-    checked_ = check(held_->walked, ifExists);
+    checked_ = checkWalkedTarget(held_->walked, ifExists);
 }
 
 WriteTarget::~WriteTarget() = default;
