@@ -67,19 +67,24 @@ ldflags=$(debian_flags LDFLAGS)
 # Control-flow protection (IBT and SHSTK, the CET note). The dpkg-buildflags of
 # Debian 12 has no -fcf-protection, so it is added when missing. Debian 12's glibc
 # is built without it: its start files (Scrt1.o, crti.o, crtn.o) carry no marks,
-# and a single unmarked input makes the linker leave the note out. So the note
-# is set on the output (-z ibt -z shstk), and the linker names every input
-# without the marks, which must be those three alone (checked below): the note
-# is then true of all our code and the static C++ runtime, though not of the
-# start files' _init, which has no ENDBR64.
+# and a single unmarked input makes the linker leave the note out. So the
+# programs are linked first with the linker naming each input without the marks,
+# which must be those start files alone; then again with the note set on the
+# output (-z ibt -z shstk, which also silence those names). The note is then
+# true of all our code and the static C++ runtime, though not of the start
+# files' _init, which has no ENDBR64.
 [[ " $cxxflags " == *" -fcf-protection"* ]] || cxxflags+=" -fcf-protection"
-ldflags+=" -Wl,-z,ibt -Wl,-z,shstk -Wl,-z,cet-report=warning"
-build linux -DC3WS_GUI=qt -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
-unmarked=$(grep -E 'warning: missing (IBT|SHSTK)' "$work/linux.log" |
-    grep -vE '/(Scrt1|crti|crtn)\.o: ' || true)
-[ -z "$unmarked" ] ||
-    fail "inputs of the Linux programs built without control-flow protection:
-$unmarked"
+build linux -DC3WS_GUI=qt -DCMAKE_CXX_FLAGS="$cxxflags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$ldflags -Wl,-z,cet-report=warning"
+unmarked=$(grep -E 'warning: missing (IBT|SHSTK)' "$work/linux.log" || true)
+ours=$(grep -vE '/(Scrt1|crti|crtn)\.o: ' <<< "$unmarked" || true)
+[ -z "$ours" ] || fail "inputs of the Linux programs built without control-flow protection:
+$ours"
+if [ -n "$unmarked" ]; then
+    begin "link linux with the CET note"
+    cmake -DCMAKE_EXE_LINKER_FLAGS="$ldflags -Wl,-z,ibt -Wl,-z,shstk" "$work/linux" >/dev/null
+    cmake --build "$work/linux" -j "$jobs" --target c3widescreen c3widescreen-cli
+fi
 
 version=$(<"$work/linux/version.txt")
 begin "check the version the command line reports"
