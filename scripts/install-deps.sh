@@ -11,22 +11,25 @@ test_packages=("${run_packages[@]}" locales libx11-dev libgtest-dev libbenchmark
                git python3 lintian dpkg-dev unzip man-db
                clang-14 libclang-rt-14-dev e2fsprogs strace bindfs
                tesseract-ocr tesseract-ocr-chi-sim fonts-dejavu-core)
+# Installed without the packages they recommend: of devscripts the release test
+# uses hardening-check alone, and its recommends are some ninety packages more.
+test_bare_packages=(devscripts)
 
 case "${1:-}" in
-    run) wanted=("${run_packages[@]}") ;;
-    test) wanted=("${test_packages[@]}") ;;
+    run) wanted=("${run_packages[@]}") bare=() ;;
+    test) wanted=("${test_packages[@]}") bare=("${test_bare_packages[@]}") ;;
     *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 
-missing=()
-for p in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+missing=() missing_bare=()
+for p in "${wanted[@]}"; do installed "$p" || missing+=("$p"); done
+for p in "${bare[@]}"; do installed "$p" || missing_bare+=("$p"); done
+if [ $((${#missing[@]} + ${#missing_bare[@]})) -gt 0 ]; then
+    echo "Installing:" "${missing[@]}" "${missing_bare[@]}"
     export DEBIAN_FRONTEND=noninteractive
     # The 32-bit Windows build runs under Wine's 32-bit half, which Debian ships
     # for the i386 architecture only.
@@ -34,7 +37,9 @@ if [ ${#missing[@]} -gt 0 ]; then
         "${as_root[@]}" dpkg --add-architecture i386
     fi
     "${as_root[@]}" apt-get update -qq
-    "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+    [ ${#missing[@]} -eq 0 ] || "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+    [ ${#missing_bare[@]} -eq 0 ] ||
+        "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing_bare[@]}" >/dev/null
 fi
 
 # Wine takes the user's language from the locale, and a locale must exist to be

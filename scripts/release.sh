@@ -47,11 +47,44 @@ build() {  # build NAME CMAKE-ARGUMENTS...
     begin "build $name"
     cmake -S "$root" -B "$work/$name" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
         -DC3WS_RELEASE=ON -DBUILD_TESTING=OFF -DC3WS_BENCHMARKS=OFF "$@" >/dev/null
-    cmake --build "$work/$name" -j "$jobs" --target c3widescreen c3widescreen-cli
+    cmake --build "$work/$name" -j "$jobs" --target c3widescreen c3widescreen-cli 2>&1 |
+        tee "$work/$name.log"
 }
 build windows-x64 --toolchain "$root/cmake/mingw-w64-x86_64.cmake" -DC3WS_GUI=win32
 build windows-x86 --toolchain "$root/cmake/mingw-w64-i686.cmake" -DC3WS_GUI=win32
-build linux -DC3WS_GUI=qt
+
+# The Linux programs are hardened as Debian hardens its own packages: with the
+# flags of dpkg-buildflags, every hardening feature on. Two kinds of its flags
+# are left out: -g -O2, since the Release build type sets the optimisation and
+# the programs are stripped; and the path maps, which name the folder of this
+# clone, while cmake/release.cmake maps the source and build folders itself.
+debian_flags() {  # debian_flags CPPFLAGS|CXXFLAGS|LDFLAGS
+    DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath,-fixdebugpath" \
+        DEB_CXXFLAGS_MAINT_STRIP="-g -O2" dpkg-buildflags --get "$1"
+}
+cxxflags="$(debian_flags CPPFLAGS) $(debian_flags CXXFLAGS)"
+ldflags=$(debian_flags LDFLAGS)
+# Control-flow protection (IBT and SHSTK, the CET note). The dpkg-buildflags of
+# Debian 12 has no -fcf-protection, so it is added when missing. Debian 12's glibc
+# is built without it: its start files (Scrt1.o, crti.o, crtn.o) carry no marks,
+# and a single unmarked input makes the linker leave the note out. So the
+# programs are linked first with the linker naming each input without the marks,
+# which must be those start files alone; then again with the note set on the
+# output (-z ibt -z shstk, which also silence those names). The note is then
+# true of all our code and the static C++ runtime, though not of the start
+# files' _init, which has no ENDBR64.
+[[ " $cxxflags " == *" -fcf-protection"* ]] || cxxflags+=" -fcf-protection"
+build linux -DC3WS_GUI=qt -DCMAKE_CXX_FLAGS="$cxxflags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$ldflags -Wl,-z,cet-report=warning"
+unmarked=$(grep -E 'warning: missing (IBT|SHSTK)' "$work/linux.log" || true)
+ours=$(grep -vE '/(Scrt1|crti|crtn)\.o: ' <<< "$unmarked" || true)
+[ -z "$ours" ] || fail "inputs of the Linux programs built without control-flow protection:
+$ours"
+if [ -n "$unmarked" ]; then
+    begin "link linux with the CET note"
+    cmake -DCMAKE_EXE_LINKER_FLAGS="$ldflags -Wl,-z,ibt -Wl,-z,shstk" "$work/linux" >/dev/null
+    cmake --build "$work/linux" -j "$jobs" --target c3widescreen c3widescreen-cli
+fi
 
 version=$(<"$work/linux/version.txt")
 begin "check the version the command line reports"

@@ -23,7 +23,9 @@ TEST_F(StartUp, WithoutC3ExeOnlyTheRefusalIsShownAndTheProgramEndsWithZero) {
 // A program copied into a root ("/", "Q:\\") looks for "/c3.exe", not "//c3.exe".
 TEST_F(StartUp, InARootFolderTheGameFileHasOneSeparator) {
     Script script = scriptFor({});
-    script.runDirectory = "/";
+    // A char rather than "/": GCC 12 at -O3 warns falsely (-Wrestrict) on a
+    // one-character literal assigned to a string, GCC bug 105329.
+    script.runDirectory = '/';
     const Record r = run(script);
     EXPECT_NE(std::find(r.journal.begin(), r.journal.end(), "fileExists(/c3.exe)"), r.journal.end());
 }

@@ -66,6 +66,9 @@ TEST(HexImageDecodeLong, TheExampleOfAMissingSeparator) {
 // groups, then the last byte; each separator stands at each place of a step.
 constexpr std::size_t longCount = 20;
 
+// Spaces go in as a char, insert(at, 1, ' '): GCC 12 at -O3 warns falsely
+// (-Wrestrict) on inserting the literal " ", GCC bug 105651.
+
 TEST(HexImageDecodeLong, SeparatorsMissingOrDoubledAnywhere) {
     const Bytes bytes = distinctBytes(longCount);
     const std::string image = imageOf(bytes);
@@ -73,7 +76,7 @@ TEST(HexImageDecodeLong, SeparatorsMissingOrDoubledAnywhere) {
         const std::size_t at = 3 * k + 2;
         SCOPED_TRACE(testing::Message() << "the separator after byte " << k);
         expectDecodes(std::string(image).erase(at, 1), bytes);
-        expectDecodes(std::string(image).insert(at, " "), bytes);
+        expectDecodes(std::string(image).insert(at, 1, ' '), bytes);
         expectDecodes(std::string(image).replace(at, 1, "\xA1\xA1"), bytes);  // GBK full-width space
     }
 }
@@ -136,7 +139,7 @@ TEST(HexImageDecodeLong, SpacesInsideOrInPlaceOfADigitAnywhere) {
     const std::string ones = imageOf(Bytes(longCount, 0x11));
     for (std::size_t k = 0; k < longCount; ++k) {
         SCOPED_TRACE(testing::Message() << "byte " << k);
-        expectDecodes(std::string(image).insert(3 * k + 1, " "), bytes);
+        expectDecodes(std::string(image).insert(3 * k + 1, 1, ' '), bytes);
         // One digit fewer: the pairs close up and the last byte is lost.
         for (const std::string_view space : {std::string_view(" "), std::string_view("\xA1\xA1")}) {
             for (const std::size_t digit : {0u, 1u}) {

@@ -4,13 +4,17 @@
 # same SHA256SUMS; then checks the packages of the first:
 #   - each zip holds what it should, and its c3widescreen-cli.exe prints the
 #     version under Wine;
+#   - the programs are hardened, read back from the files (hardening.sh): in the
+#     zips ASLR (with high entropy on x64) and DEP, in the .deb PIE, the stack
+#     protector, fortified functions, full RELRO and the CET note;
 #   - lintian reports no error for the .deb;
 #   - the .deb installs; c3widescreen-cli runs from the PATH, its manual page
 #     shows, and c3widescreen started by name in a folder with a stand-in c3.exe
 #     shows the main window (and in a folder without one, the refusal); it is
 #     removed again at the end.
 # Usage: release_test.sh WINEPREFIX   (a prefix made by tests/win32/wine-run.sh)
-# Runs as root or through sudo (dpkg -i); needs xvfb-run, xdotool, lintian, man.
+# Runs as root or through sudo (dpkg -i); needs xvfb-run, xdotool, lintian, man,
+# hardening-check (devscripts).
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -53,6 +57,8 @@ for arch in x64 x86; do
   check "the $arch zip holds the programs, the guide, the licence and notices ($listing)" \
     test "$listing" = "LICENSE THIRD-PARTY-NOTICES.txt c3widescreen-cli.exe c3widescreen.exe 使用说明.txt "
   check "the $arch guide names the version" grep -q "$version" "$unpacked/使用说明.txt"
+  check "the $arch programs are hardened" \
+    "$here/hardening.sh" pe "$arch" "$unpacked/c3widescreen.exe" "$unpacked/c3widescreen-cli.exe"
   reported=$(cd "$unpacked" && "$root/tests/win32/wine-run.sh" c3widescreen-cli.exe --version | tr -d '\r')
   check "the $arch c3widescreen-cli.exe --version under Wine says $version ('$reported')" \
     test "$reported" = "c3widescreen-cli $version"
@@ -60,6 +66,9 @@ done
 
 # The Debian package.
 deb=$dist/c3widescreen_${version}_amd64.deb
+check "the .deb unpacks" dpkg-deb -x "$deb" "$work/deb-files"
+check "the .deb's programs are hardened" \
+  "$here/hardening.sh" elf "$work/deb-files/usr/bin/c3widescreen" "$work/deb-files/usr/bin/c3widescreen-cli"
 lintian --tag-display-limit 0 "$deb" > "$work/lintian.txt" 2>&1
 cat "$work/lintian.txt"
 check "lintian reports no error" bash -c "! grep -q '^E:' '$work/lintian.txt'"
