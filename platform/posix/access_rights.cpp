@@ -69,8 +69,10 @@ int passOnAccessRights(int file, const AccessRights& rights) {
     struct stat made {};
     if (::fstat(file, &made) != 0) return errno;
     if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
-        if (::fchown(file, old.st_uid, old.st_gid) != 0) (void)::fchown(file, static_cast<uid_t>(-1), old.st_gid);
-        if (::fstat(file, &made) != 0) return errno;
+        // Only root may give a file away; a member of the file's group keeps the group.
+        const bool kept = ::fchown(file, old.st_uid, old.st_gid) == 0 ||
+                          ::fchown(file, static_cast<uid_t>(-1), old.st_gid) == 0;
+        (void)kept;  // neither kept: the file stays the writer's, which grants nobody more
     }
     // A build is new content: like a file capability, a set-id bit of the file
     // it replaces must not make it run with the rights of that file's owner.
