@@ -17,7 +17,7 @@
 
 #include "platform/system.h"
 #include "tests/fixtures/fixtures.h"
-#include "tests/system/other_users.h"
+#include "tests/system/other_users_fixture.h"
 
 namespace c3ws::sys {
 namespace {
@@ -26,7 +26,7 @@ using fixtures::TemporaryFolder;
 using testing::OtherUsers;
 namespace fs = std::filesystem;
 
-enum class Who { root, attacker, victim };
+using testing::Who;
 
 struct Case {
     const char* name;
@@ -62,18 +62,8 @@ constexpr Case cases[] = {
     {"root's link in another user's folder", Who::attacker, 0755, Who::root, Who::victim, true, true},
 };
 
-class Links : public ::testing::Test {
+class Links : public testing::AsOtherUsers {
 protected:
-    void SetUp() override {
-        const std::optional<OtherUsers> found = testing::otherUsers();
-        if (!found) GTEST_SKIP() << "needs root, to act as other users (CI runs as root)";
-        users = *found;
-        ::chmod(folder.path().c_str(), 0755);
-    }
-    uid_t uidOf(Who who) const {
-        return who == Who::root ? 0 : who == Who::attacker ? users.attacker : users.victim;
-    }
-
     // private/config, the writer's own file in the writer's own closed folder,
     // and shared/LINK pointing to it (or to private, on the way).
     std::string plant(const Case& c) const {
@@ -95,9 +85,6 @@ protected:
         EXPECT_EQ(::lchown(link.c_str(), uidOf(c.linkOwner), uidOf(c.linkOwner)), 0);
         return c.onTheWay ? shared + "/dir/config" : link;
     }
-
-    OtherUsers users{};
-    const TemporaryFolder folder;
 };
 
 TEST_F(Links, FollowedOnlyWhenTheWritersOrRoots) {

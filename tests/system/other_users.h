@@ -12,10 +12,15 @@
 
 namespace c3ws::testing {
 
+// Who owns or does something in a case of a test's table.
+enum class Who { root, attacker, victim };
+
 struct OtherUsers {
     uid_t attacker;  // plants links and swaps folders
     uid_t victim;    // an ordinary user whose files must stay theirs
     gid_t shared;    // a group that neither has as its own (a "games" group)
+
+    uid_t uidOf(Who who) const { return who == Who::root ? 0 : who == Who::attacker ? attacker : victim; }
 };
 
 // Two user ids that no account of this machine has (group ids of the same

@@ -21,7 +21,7 @@
 #include "platform/posix/write_seam.h"
 #include "platform/system.h"
 #include "tests/fixtures/fixtures.h"
-#include "tests/system/other_users.h"
+#include "tests/system/other_users_fixture.h"
 
 namespace c3ws::sys {
 namespace {
@@ -30,7 +30,7 @@ using fixtures::TemporaryFolder;
 using testing::OtherUsers;
 namespace fs = std::filesystem;
 
-enum class Who { root, attacker, victim };
+using testing::Who;
 
 struct FileState {
     uid_t uid;
@@ -44,21 +44,7 @@ FileState stateOf(const std::string& path) {
     return {info.st_uid, info.st_gid, info.st_mode & 07777};
 }
 
-class SharedFolders : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::optional<OtherUsers> found = testing::otherUsers();
-        if (!found) GTEST_SKIP() << "needs root, to act as other users (CI runs as root)";
-        users = *found;
-        ::chmod(folder.path().c_str(), 0755);
-    }
-    uid_t uidOf(Who who) const {
-        return who == Who::root ? 0 : who == Who::attacker ? users.attacker : users.victim;
-    }
-
-    OtherUsers users{};
-    const TemporaryFolder folder;
-};
+using SharedFolders = testing::AsOtherUsers;
 
 // protected_regular made whole: in a sticky folder that the group or others may
 // write, a file is replaced only when it is the writer's or the folder owner's.
