@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QMargins>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -83,7 +84,10 @@ QWidget* makeDropDownList(const ControlLayout& c, const WindowLayout& layout,
     // scrolls.
     const int closedHeight = std::min(c.height, list->sizeHint().height());
     list->setGeometry(c.left, c.top, c.width, closedHeight);
-    const int openHeight = c.height - closedHeight - 2;
+    // The popup's frame takes its share of that height too (4 pixels here): a
+    // font with taller entries leaves no slack to hide it in.
+    const QMargins popupFrame = list->view()->parentWidget()->contentsMargins();
+    const int openHeight = c.height - closedHeight - popupFrame.top() - popupFrame.bottom();
     if (openHeight >= entryHeight) list->setMaxVisibleItems(openHeight / entryHeight);
     // Queued: the handler runs once the list has finished with the pick, and may
     // change the list itself. Selections made in code emit no activated().
