@@ -1,10 +1,10 @@
 #!/bin/bash
 # The command line as a Windows user runs it, under Wine: one case per call.
-# Usage: cli_test.sh CASE CLI_EXE FIXTURE_EXE WORK_FOLDER [CONSOLE_HOST_EXE]
+# Usage: cli_test.sh CASE CLI_EXE FIXTURE_EXE WORK_FOLDER [CONSOLE_HOST_EXE [GUI_EXE]]
 # Exits 77 for a case that cannot run here (it says why).
 set -uo pipefail
 
-case_name=$1 cli=$2 fixture=$3 work=$4 console_host=${5:-}
+case_name=$1 cli=$2 fixture=$3 work=$4 console_host=${5:-} gui=${6:-}
 # The messages checked are the Chinese ones: a Chinese UI language under Wine.
 export LANG=zh_CN.UTF-8
 unset LC_ALL LC_MESSAGES
@@ -167,22 +167,131 @@ case $case_name in
     echo "$kept of 12 runs killed before the rename (a whole run takes $whole µs)"
     ;;
   oversized-inputs)
-    # Sparse files. Above the limit: refused before reading. Below it, on 32-bit
-    # Windows, the image does not fit in memory: refused the same way, not a crash.
+    # Sparse files. One byte above the limit: refused before reading. At the
+    # limit itself: read and built.
     before=$(listing)
-    truncate -s $((256 * 1024 * 1024 + 1)) big.exe
+    truncate -s $((16 * 1024 * 1024 + 1)) big.exe
     run "$cli" patch --item 10 --input big.exe --output out.exe > /dev/null 2> err.txt
     check "above the limit: exit status 2" test $? -eq 2
-    check "above the limit: the limit in the message" grep -q "big.exe.*256 MiB" err.txt
-    pe=$(od -An -t u4 -j 60 -N 4 "$cli" | tr -d ' ')
-    if [[ $(od -An -t x2 -j $((pe + 24)) -N 2 "$cli" | tr -d ' ') == 010b ]]; then
-      truncate -s 250000000 big.exe
-      run "$cli" patch --item 10 --input big.exe --output out.exe > /dev/null 2> err.txt
-      check "no memory for the image (32-bit): exit status 2" test $? -eq 2
-      check "no memory for the image (32-bit): the message says so" grep -q "big.exe.*内存不足" err.txt
-    fi
+    check "above the limit: the limit in the message" grep -q "big.exe.*16 MiB" err.txt
     rm -f big.exe err.txt
     check "nothing written" test "$(listing)" = "$before"
+    truncate -s $((16 * 1024 * 1024)) limit.exe
+    run "$cli" patch --item 10 --input limit.exe --output out.exe > /dev/null 2> err.txt
+    check "at the limit: exit status 0" test $? -eq 0
+    check "at the limit: the build as large as the input" test "$(stat -c %s out.exe)" -eq $((16 * 1024 * 1024))
+    ;;
+  torn-input)
+    # A host program cuts the input to 1,000,000 bytes while it is read. The
+    # run either reads it whole before the cut (and builds from all of it),
+    # or sees it changed (and writes nothing), or finds it cut already (too
+    # short, nothing written); never a build of part of it.
+    run "$fixture" stand-in original.exe 16000000
+    run "$fixture" expected original.exe 10 expected.exe
+    changed=0
+    for round in 1 2 3 4 5; do
+      rm -f out.exe ready && cp original.exe c3.exe
+      python3 "$here/torn_writer.py" c3.exe 1000000 ready & writer=$!
+      while [[ ! -e ready ]]; do sleep 0.05; done
+      run "$cli" patch --item 10 --input c3.exe --output out.exe > out.txt 2> err.txt
+      status=$?
+      kill "$writer" 2>/dev/null; wait "$writer" 2>/dev/null
+      if [[ $status -eq 0 ]]; then
+        check "round $round: a build is one of the whole input" same_files out.exe expected.exe
+      elif grep -q "在读取期间被改动了；未写出任何内容" err.txt; then
+        changed=$((changed + 1))
+        check "round $round: changed while read, exit status 2 ($status)" test "$status" -eq 2
+        check "round $round: changed while read, nothing written" test ! -e out.exe
+      else
+        check "round $round: cut before it was read: exit status 2 ($status)" test "$status" -eq 2
+        check "round $round: cut before it was read: nothing written" test ! -e out.exe
+      fi
+      check "round $round: no temporary file" test -z "$(find . -name '.c3widescreen-*')"
+    done
+    echo "$changed of 5 runs saw the input change while they read it"
+    check "the cut fell within a read at least once" test "$changed" -ge 1
+    ;;
+  read-only-output)
+    # The read-only flag, set as Windows sets it: refused with --force, with
+    # words that say so and no advice to run as administrator.
+    run "$fixture" expected c3.exe 10 expected.exe
+    cp c3.exe ro.exe
+    run attrib +r ro.exe > /dev/null
+    run "$cli" patch --item 10 --input c3.exe --output ro.exe --force > /dev/null 2> err.txt
+    check "exit status 3" test $? -eq 3
+    check "the words name the read-only flag" grep -q "文件是只读的：要替换它，请先去掉它的只读属性" err.txt
+    check "no word of protection or administrators" bash -c "! grep -qE '受保护|管理员' err.txt"
+    LANG=en_US.UTF-8 run "$cli" patch --item 10 --input c3.exe --output ro.exe --force > /dev/null 2> err.txt
+    check "in English too" grep -q "the file is read-only: clear its read-only flag to replace it" err.txt
+    check "left as it was" same_files ro.exe c3.exe
+    run attrib -r ro.exe > /dev/null
+    run "$cli" patch --item 10 --input c3.exe --output ro.exe --force > /dev/null 2> err.txt
+    check "replaced once the flag is cleared" same_files ro.exe expected.exe
+    check "no temporary file" test -z "$(find . -name '.c3widescreen-*')"
+    ;;
+  running-program)
+    # The program's own window, started from a copy, is the running program
+    # the build is asked to replace: "in use as a running program", never
+    # "permission denied" or a protected folder.
+    if [[ -z $gui ]] || ! command -v xvfb-run > /dev/null || ! command -v xdotool > /dev/null; then
+      echo "skipped: the window, xvfb-run or xdotool is missing"; exit 77
+    fi
+    cp "$gui" game.exe
+    cp game.exe game-before.exe
+    export cli here
+    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+      "$here/wine-run.sh" game.exe > /dev/null 2>&1 & program=$!
+      timeout 60 xdotool search --sync --name "^Varnel" > /dev/null
+      "$here/wine-run.sh" "$cli" patch --item 10 --input c3.exe --output game.exe --force > /dev/null 2> err.txt
+      echo $? > status.txt
+      LANG=en_US.UTF-8 "$here/wine-run.sh" "$cli" patch --item 10 --input c3.exe --output game.exe --force         > /dev/null 2> err-en.txt
+      kill $program; WINEPREFIX=$C3WS_WINEPREFIX timeout 30 wineserver -k' 2> /dev/null
+    check "exit status 3 ($(cat status.txt))" test "$(cat status.txt)" = 3
+    check "the words name a running program" grep -q "文件正作为程序运行（游戏是否正从它运行？）" err.txt
+    check "in English too" grep -q "in use as a running program (is the game running from it?)" err-en.txt
+    check "no word of protection or permission" bash -c "! grep -qE '受保护|没有权限|管理员' err.txt"
+    check "the program left as it was" same_files game.exe game-before.exe
+    check "no temporary file" test -z "$(find . -name '.c3widescreen-*')"
+    ;;
+  leftover-after-crash)
+    # Wine's server killed mid-write, as a crash or a power cut would end the
+    # system: the temporary file stays. The next write into that folder
+    # removes it, as its process is provably gone.
+    run "$fixture" stand-in c3.exe 16000000
+    # The processes of this prefix's Wine session, found by their environment:
+    # a server killed outright leaves its helpers running.
+    end_session() {
+      local environ pid
+      for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}; pid=${pid%/environ}
+        tr '\0' '\n' < "$environ" 2> /dev/null | grep -qx "WINEPREFIX=$C3WS_WINEPREFIX" && kill -9 "$pid" 2> /dev/null
+      done
+    }
+    # The session is started anew by the killed runs, with no output of the test's to hold.
+    WINEPREFIX=$C3WS_WINEPREFIX timeout 60 wineserver -k 2> /dev/null
+    WINEPREFIX=$C3WS_WINEPREFIX timeout 60 wineserver -w
+    left=
+    for round in 1 2 3 4 5 6; do
+      "$here/wine-run.sh" "$cli" patch --item 10 --output out.exe --force > /dev/null 2>&1 & child=$!
+      for _ in $(seq 1 20000); do
+        left=$(find . -maxdepth 1 -name '.c3widescreen-*.tmp' | head -1)
+        [[ -n $left ]] && break
+        kill -0 "$child" 2> /dev/null || break
+      done
+      # SIGKILL: the server has no time to close the handles, as a crash would not.
+      [[ -n $left ]] && WINEPREFIX=$C3WS_WINEPREFIX timeout 30 wineserver -k9 2> /dev/null
+      kill -9 "$child" 2> /dev/null; wait "$child" 2> /dev/null
+      end_session
+      WINEPREFIX=$C3WS_WINEPREFIX timeout 60 wineserver -w
+      [[ -n $left && -e $left ]] && break
+      left=
+    done
+    if [[ -z $left ]]; then echo "skipped: no kill fell between the temporary file and the rename"; exit 77; fi
+    echo "left behind: $left"
+    run "$cli" patch --item 6 --output other.exe > /dev/null 2> err.txt
+    check "the next run succeeds" test $? -eq 0
+    check "and removes the file the killed run left" test ! -e "$left"
+    check "no temporary file at all" test -z "$(find . -name '.c3widescreen-*')"
     ;;
   console)
     # In a cmd window of code page 437 (no Chinese) and 936 (GBK): the console

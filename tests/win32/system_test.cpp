@@ -92,9 +92,9 @@ void writes(const std::string& folder) {
     CloseHandle(holder);
     check(contentOf(target) == "second!", "held target unchanged");
 
-    // Read-only: access denied.
+    // Read-only: refused as such, for administrators too.
     SetFileAttributesW(widen(target).c_str(), FILE_ATTRIBUTE_READONLY);
-    expectError(sys::replaceWholeFile(target, bytesOf("third")), FileError::accessDenied, "read-only target");
+    expectError(sys::replaceWholeFile(target, bytesOf("third")), FileError::readOnlyFile, "read-only target");
     SetFileAttributesW(widen(target).c_str(), FILE_ATTRIBUTE_NORMAL);
     check(contentOf(target) == "second!", "read-only target unchanged");
 

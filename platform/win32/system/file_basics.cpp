@@ -54,11 +54,6 @@ FileError errorFrom(DWORD code) {
 bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool isFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 std::wstring fullPath(const std::wstring& path) {
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
@@ -79,15 +74,6 @@ bool startsWithFolded(std::wstring_view text, std::wstring_view prefix) {
         if (std::towlower(text[i]) != std::towlower(prefix[i])) return false;
     }
     return true;
-}
-
-FileError kindByName(const std::wstring& path) {
-    const std::wstring full = fullPath(path);
-    if (startsWithFolded(full, L"\\\\.\\pipe\\") || startsWithFolded(full, L"\\\\?\\pipe\\")) {
-        return FileError::isPipe;
-    }
-    if (startsWithFolded(full, L"\\\\.\\")) return FileError::isDevice;
-    return FileError::none;
 }
 
 FileError kindOf(HANDLE file) {

@@ -1,6 +1,6 @@
 // What the Windows file layer's parts share: the words for the system's error
-// codes, a handle that closes itself, and what a name or an open handle is when
-// it is no file on a disk.
+// codes, a handle that closes itself, and what an open handle is when it is no
+// file on a disk.
 #pragma once
 
 #include <windows.h>
@@ -46,18 +46,11 @@ private:
 bool isSeparator(wchar_t c);
 bool isSeparator(char c);
 
-// True for a name the system knows as a folder.
-bool isFolder(const std::wstring& path);
-
 // The full form of a path, as the system resolves it: "Q:c3.exe" against Q:'s
 // current folder, "NUL" or "COM1.txt" to the device "\\.\NUL".
 std::wstring fullPath(const std::wstring& path);
 
 bool startsWithFolded(std::wstring_view text, std::wstring_view prefix);
-
-// Names that are no file on a disk: the device namespace and the reserved
-// names (NUL, CON, COM1, ...), which the system turns into it.
-FileError kindByName(const std::wstring& path);
 
 // What an open handle is, when it is not a file on a disk.
 FileError kindOf(HANDLE file);

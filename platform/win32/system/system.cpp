@@ -5,12 +5,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <algorithm>
-#include <cstddef>
-#include <new>
 #include <vector>
 
 #include "platform/win32/system/file_basics.h"
+#include "platform/win32/system/redirection_trust.h"
 #include "platform/win32/system/system_library.h"
 #include "platform/win32/system/wide_text.h"
 
@@ -20,52 +18,12 @@ namespace {
 using win32::narrow;
 using win32::widen;
 
-// ReadFile moves at most a DWORD at a time; smaller pieces keep a read from a
-// slow network drive from looking hung to the system.
-constexpr std::size_t ioPiece = std::size_t{1} << 24;
-
 // Before main, in every program of ours: no DLL from the program's folder.
 const bool librarySearchRestricted = (restrictLibrarySearch(), true);
+// And no junction another user made, where the system can refuse it itself.
+const bool othersJunctionsRefused = refuseOthersJunctions();
 
 }  // namespace
-
-FileRead readWholeFile(const std::string& path) {
-    const std::wstring wide = widen(path);
-    if (const FileError kind = kindByName(wide); kind != FileError::none) return FileRead::failure(kind);
-    // Share mode read only: a program that is writing the file keeps us out, and
-    // nobody can start writing it while we read.
-    Handle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.valid()) {
-        const DWORD code = GetLastError();
-        // A folder cannot be opened as a file; Windows says "access denied".
-        if (code == ERROR_ACCESS_DENIED && isFolder(wide)) return FileRead::failure(FileError::isFolder);
-        return FileRead::failure(errorFrom(code));
-    }
-    if (const FileError kind = kindOf(file.get()); kind != FileError::none) return FileRead::failure(kind);
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) return FileRead::failure(errorFrom(GetLastError()));
-    if (static_cast<std::uint64_t>(size.QuadPart) > largestFileSize) return FileRead::failure(FileError::tooLarge);
-
-    FileRead result;
-    try {
-        result.bytes.resize(static_cast<std::size_t>(size.QuadPart));
-    } catch (const std::bad_alloc&) {
-        return FileRead::failure(FileError::tooLarge);
-    }
-    std::size_t done = 0;
-    while (done < result.bytes.size()) {
-        const DWORD piece = static_cast<DWORD>(std::min(result.bytes.size() - done, ioPiece));
-        DWORD read = 0;
-        if (!ReadFile(file.get(), result.bytes.data() + done, piece, &read, nullptr)) {
-            return FileRead::failure(errorFrom(GetLastError()));
-        }
-        if (read == 0) break;  // the file shrank while it was read
-        done += read;
-    }
-    result.bytes.resize(done);
-    return result;
-}
 
 bool fileExists(const std::string& path) {
     return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
