@@ -171,7 +171,11 @@ case $case_name in
     write_as() {  # NAME ('' keeps the proposal) CHECK_LISTS
       read -r x y <<< "$(probe center 写出)"
       click_at "$x" "$y"
-      dialog=$(x_window "(Save As|另存为)" 30) || fail_now "no save dialog"
+      # Once in a full run on a loaded machine the click was lost (no dialog
+      # in 30 s, yet the next run passed): a second click, where none came,
+      # reaches the button; while a dialog is up, the window takes no click.
+      dialog=$(x_window "(Save As|另存为)" 15) || { click_at "$x" "$y"; dialog=$(x_window "(Save As|另存为)" 30); } ||
+        fail_now "no save dialog"
       local title
       title=$(xdotool getwindowname "$dialog")
       if [[ -n $2 ]]; then
