@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "platform/win32/system/system_library.h"
 #include "platform/win32/system/wide_text.h"
+#include "tests/win32/file_test_helpers.h"
 
 namespace {
 
@@ -19,34 +20,13 @@ using namespace c3ws;
 using sys::FileError;
 using win32::widen;
 
-int passed = 0, failed = 0;
-
-void check(bool ok, const std::string& what) {
-    ok ? ++passed : ++failed;
-    if (!ok) std::printf("FAILED: %s\n", what.c_str());
-}
-
-const char* nameOf(FileError e) {
-    static const char* names[] = {"none",          "notFound",      "isFolder",    "accessDenied",
-                                  "inUse",         "diskFull",      "tooLarge",    "other",
-                                  "isPipe",        "isDevice",      "isSocket",    "exists",
-                                  "nameTooLong",   "linkLoop",      "readOnlyDrive", "quotaExceeded",
-                                  "mountPoint",    "tooManyLinks",  "unsafeLink",  "targetChanged",
-                                  "readOnlyFile",  "protectedFile", "runningProgram", "othersFile",
-                                  "folderLocked",  "temporaryGone", "inputChanged", "deletedFile",
-                                  "linkElsewhere", "namesStream"};
-    return names[static_cast<int>(e)];
-}
-
-void expectError(FileError got, FileError wanted, const std::string& what) {
-    check(got == wanted, what + ": " + nameOf(got) + ", wanted " + nameOf(wanted));
-}
+using wintest::bytesOf;
+using wintest::check;
+using wintest::expectError;
 
 void expectError(const sys::WriteResult& got, FileError wanted, const std::string& what) {
     expectError(got.error, wanted, what);
 }
-
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::string contentOf(const std::string& path) {
     const sys::FileRead read = sys::readWholeFile(path);
@@ -295,6 +275,5 @@ int main() {
     sizeLimit(work);
     reads(readFolder);
     paths(work);
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return wintest::finish();
 }
