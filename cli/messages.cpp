@@ -52,6 +52,19 @@ std::string entriesWithTable(Name name) {
 
 std::string seeHelp() { return say("；用 --help 查看用法", "; see --help"); }
 
+// A user named in a refusal, in brackets; nothing where the name is unknown.
+std::string ownerInBrackets(const std::string& owner) {
+    if (owner.empty()) return {};
+    return say("（" + quoted(owner) + "）", " (" + quoted(owner) + ")");
+}
+
+// Another user's file in a shared sticky folder, with its owner where known.
+std::string othersFile(const std::string& owner) {
+    return say("文件属于其他用户" + ownerInBrackets(owner) + "，且位于多人共享的文件夹（如 /tmp）中，为安全起见不替换",
+               "the file is another user's" + ownerInBrackets(owner) +
+                   ", in a folder several users share (like /tmp); it is not replaced");
+}
+
 const char* const chineseHelp =
     "c3widescreen-cli：把《凯撒大帝3》的 c3.exe 改成宽屏版\n"
     "\n"
@@ -307,21 +320,15 @@ std::string outputExists(const std::string& path) {
 }
 
 std::string unwritableOutput(const std::string& path, const sys::WriteResult& result) {
-    std::string cause = causeOf(result.error, result.link);
-    if (result.error == sys::FileError::othersFile) {
-        const std::string owner = result.owner.empty() ? "" : say("（" + quoted(result.owner) + "）", " (" + quoted(result.owner) + ")");
-        cause = say("文件属于其他用户" + owner + "，且位于多人共享的文件夹（如 /tmp）中，为安全起见不替换",
-                    "the file is another user's" + owner +
-                        ", in a folder several users share (like /tmp); it is not replaced");
-    }
-    if (!result.leftBehind.empty()) {
-        const std::string left = quoted(result.leftBehind);
-        if (chinese()) return "无法写出 " + quoted(path) + "：" + cause + "；目标保持原样，但临时文件 " + left + " 未能删除";
-        return "cannot write " + quoted(path) + ": " + cause + "; the target is as it was, but the temporary file " +
-               left + " could not be removed";
-    }
-    if (chinese()) return "无法写出 " + quoted(path) + "：" + cause + "；未写出任何内容";
-    return "cannot write " + quoted(path) + ": " + cause + "; nothing was written";
+    const std::string cause =
+        result.error == sys::FileError::othersFile ? othersFile(result.owner) : causeOf(result.error, result.link);
+    const std::string left = quoted(result.leftBehind);
+    const std::string outcome = result.leftBehind.empty()
+                                    ? say("；未写出任何内容", "; nothing was written")
+                                    : say("；目标保持原样，但临时文件 " + left + " 未能删除",
+                                          "; the target is as it was, but the temporary file " + left +
+                                              " could not be removed");
+    return say("无法写出 ", "cannot write ") + quoted(path) + say("：", ": ") + cause + outcome;
 }
 
 std::string buildRefused(ResolutionItem item) {
@@ -442,10 +449,7 @@ std::string linkNamed(const sys::RefusedLink& link) {
     return quoted(link.path) + " → " + quoted(link.pointsTo);
 }
 
-std::string ownerNamed(const sys::RefusedLink& link) {
-    if (link.owner.empty()) return {};
-    return say("（" + quoted(link.owner) + "）", " (" + quoted(link.owner) + ")");
-}
+std::string ownerNamed(const sys::RefusedLink& link) { return ownerInBrackets(link.owner); }
 
 }  // namespace
 
@@ -520,9 +524,7 @@ std::string causeOf(sys::FileError error) {
         case sys::FileError::runningProgram:
             return say("文件正作为程序运行（游戏是否正从它运行？）",
                        "the file is in use as a running program (is the game running from it?)");
-        case sys::FileError::othersFile:
-            return say("文件属于其他用户，且位于多人共享的文件夹（如 /tmp）中，为安全起见不替换",
-                       "the file is another user's, in a folder several users share (like /tmp); it is not replaced");
+        case sys::FileError::othersFile: return othersFile({});
         case sys::FileError::folderLocked:
             return say("文件夹被设为只可追加或不可更改（chattr +a 或 +i），无法在其中放入文件",
                        "the folder is append-only or immutable (chattr +a or +i): no file can be put in it");

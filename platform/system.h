@@ -76,7 +76,7 @@ enum class FileError {
     othersFile,     // another user's file in a folder shared by several (sticky, like /tmp)
     folderLocked,   // the folder is append-only or immutable: no file can be renamed in it
     temporaryGone,  // the write's own temporary file was removed by someone else meanwhile
-    inputChanged,   // the input changed (shrank or grew) while it was read
+    inputChanged,   // the input changed (shrank, grew or was written to) while it was read
     deletedFile,    // a link of /proc stands for a file that has been deleted since
     linkElsewhere,  // a link of /proc whose text leads elsewhere than to the file it stands
                     // for (another mount namespace's root)

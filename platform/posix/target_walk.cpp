@@ -186,8 +186,11 @@ WalkedTarget walkToTarget(const std::string& path) {
         if (S_ISLNK(info.st_mode)) {
             const std::optional<std::string> text = linkText(entry.get(), static_cast<std::size_t>(info.st_size));
             if (!text) return failed(errorFrom(errno));
-            RefusedLink link{walked + name, *text, userName(info.st_uid)};
-            if (!mayFollowLink(info)) return failed(FileError::unsafeLink, std::move(link));
+            // The owner's name only for a refusal: a lookup of the user database
+            // (NSS, perhaps a network directory) is too dear for every link followed.
+            if (!mayFollowLink(info)) {
+                return failed(FileError::unsafeLink, RefusedLink{walked + name, *text, userName(info.st_uid)});
+            }
             if (++links > mostLinks) return failed(FileError::linkLoop);
 
             std::optional<StandsFor> check;
@@ -195,10 +198,9 @@ WalkedTarget walkToTarget(const std::string& path) {
                 // What the kernel's own lookup of the link reaches, which is what it stands for.
                 struct stat file {};
                 if (::fstatat(folder.get(), name.c_str(), &file, 0) != 0) return failed(errorFrom(errno));
-                check = StandsFor{file, std::move(link)};
-                if (text->empty()) return refusedProcLink(*check);
+                check = StandsFor{file, RefusedLink{walked + name, *text, {}}};
             }
-            if (text->empty()) return failed(FileError::notFound);
+            if (text->empty()) return check ? refusedProcLink(*check) : failed(FileError::notFound);
             pending.pushFront(*text, std::move(check));
             if (text->front() == '/') {
                 folder = openRoot();
