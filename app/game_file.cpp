@@ -1,5 +1,7 @@
 #include "app/game_file.h"
 
+#include <utility>
+
 #include "patch/game_file.h"
 #include "platform/path_join.h"
 #include "platform/services.h"
@@ -7,15 +9,15 @@
 namespace c3ws::app {
 
 namespace {
-std::uint32_t lastReadPermissions = sys::plainPermissions;
+sys::SourceRights lastReadRights;
 }  // namespace
 
 std::string gameFilePath() {
     return sys::joinPath(ui::runDirectory(), gameFileName);
 }
 
-std::uint32_t gameFilePermissions() { return lastReadPermissions; }
+const sys::SourceRights& gameFileRights() { return lastReadRights; }
 
-void rememberGameFilePermissions(std::uint32_t permissions) { lastReadPermissions = permissions; }
+void rememberGameFileRights(sys::SourceRights rights) { lastReadRights = std::move(rights); }
 
 }  // namespace c3ws::app

@@ -73,6 +73,15 @@ Causes causesOf(FileError error) {
                     "路径中 /proc 的链接所指的不是它所代表的文件。"};
         case FileError::namesStream:
             return {unknownCauses.reading, "文件名中驱动器号之后的冒号指的是文件的数据流，不是文件。"};
+        case FileError::folderMoved:
+            return {"c3.exe 所在的文件夹在读取期间被移动、改名或删除了。",
+                    "目标所在的文件夹在保存期间被移动、改名或删除了，没有替换任何文件。"};
+        case FileError::unfollowableLink:
+            return {"c3.exe 的路径中有本软件不跟随的一种链接。", "路径中有本软件不跟随的一种链接。"};
+        case FileError::notOnDisk:
+            return {"c3.exe 是内核提供的文件，不是磁盘上的文件。", "这个名字是内核提供的文件，不是磁盘上的文件。"};
+        case FileError::systemFolder:
+            return {unknownCauses.reading, "这是系统自己的文件夹，不在其中保存文件。请换一个文件夹。"};
         case FileError::other: break;
     }
     return unknownCauses;
@@ -97,11 +106,24 @@ namespace {
 std::optional<std::string> linkCause(FileError error, const std::optional<sys::RefusedLink>& link) {
     if (!link) return std::nullopt;
     const std::string named = "链接 " + link->path + " 指向 " + link->pointsTo;
+    const auto inBrackets = [](const std::string& who) { return who.empty() ? who : "（" + who + "）"; };
     switch (error) {
-        case FileError::unsafeLink: {
-            const std::string owner = link->owner.empty() ? "" : "（" + link->owner + "）";
-            return named + "，它属于其他用户" + owner + "，为安全起见不跟随。";
-        }
+        case FileError::unsafeLink:
+        case FileError::unfollowableLink:
+            // One row per reason.
+            switch (link->why) {
+                case sys::LinkRefusal::othersLink: break;
+                case sys::LinkRefusal::othersMayChange:
+                    return named + "，其他用户" + inBrackets(link->changedBy) + "可以改动它所指向的地方，为安全起见不跟随。";
+                case sys::LinkRefusal::unreadable: return named + "，无法读出它的所有者或权限，为安全起见不跟随。";
+                case sys::LinkRefusal::onShare: return named + "，它位于网络共享上，通向哪里由服务器决定，不跟随。";
+                case sys::LinkRefusal::unmappedOwner:
+                    return named + "，它的所有者在这个用户命名空间中没有映射，为安全起见不跟随。";
+                case sys::LinkRefusal::unknownKind:
+                    return named + "，这是本软件不跟随的一种链接（如 WSL 链接或应用执行别名）。";
+                case sys::LinkRefusal::outsideDrives: return named + "，它通向所有驱动器之外，不跟随。";
+            }
+            return named + "，它属于其他用户" + inBrackets(link->owner) + "，为安全起见不跟随。";
         case FileError::deletedFile: return named + "，它所代表的文件已被删除。";
         case FileError::linkElsewhere: return named + "，但它所代表的不是这个文件（可能在另一个挂载命名空间中）。";
         default: return std::nullopt;

@@ -49,7 +49,7 @@ Loaded buildFromGameFile(ResolutionItem item) {
         return {};
     }
     const std::size_t size = read.bytes.size();
-    rememberGameFilePermissions(read.permissions);
+    rememberGameFileRights(std::move(read.rights));
     WindowHost host;
     BuiltImage built;
     try {

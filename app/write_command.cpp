@@ -34,7 +34,7 @@ void writeImageTo(const std::string& path) {
         show(nothingToWrite());
         return;
     }
-    const sys::WriteResult result = ui::writeWholeFile(path, bytes, gameFilePermissions());
+    const sys::WriteResult result = ui::writeWholeFile(path, bytes, gameFileRights());
     if (result.error != sys::FileError::none) show(writeFailed(result, path));
 }
 

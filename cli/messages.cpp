@@ -451,15 +451,44 @@ std::string linkNamed(const sys::RefusedLink& link) {
 
 std::string ownerNamed(const sys::RefusedLink& link) { return ownerInBrackets(link.owner); }
 
+// Why a link was not followed: one row per LinkRefusal.
+std::string refusalOf(const sys::RefusedLink& link) {
+    const std::string named = linkNamed(link);
+    switch (link.why) {
+        case sys::LinkRefusal::othersLink: break;
+        case sys::LinkRefusal::othersMayChange:
+            return say("链接 " + named + " 可由其他用户" + ownerInBrackets(link.changedBy) + "改动它所指向的地方，为安全起见不跟随",
+                       "the link " + named + " may be pointed elsewhere by others" + ownerInBrackets(link.changedBy) +
+                           "; it is not followed");
+        case sys::LinkRefusal::unreadable:
+            return say("无法读出链接 " + named + " 的所有者或权限，为安全起见不跟随",
+                       "the owner or the rights of the link " + named + " cannot be read; it is not followed");
+        case sys::LinkRefusal::onShare:
+            return say("链接 " + named + " 位于网络共享上，它通向哪里由服务器决定，不跟随",
+                       "the link " + named + " lies on a network share, where the server decides where it leads; "
+                       "it is not followed");
+        case sys::LinkRefusal::unmappedOwner:
+            return say("链接 " + named + " 的所有者在这个用户命名空间中没有映射，为安全起见不跟随",
+                       "the owner of the link " + named + " is not mapped in this user namespace; it is not followed");
+        case sys::LinkRefusal::unknownKind:
+            return say("链接 " + named + " 是本程序不跟随的一种链接（如 WSL 链接或应用执行别名）",
+                       "the link " + named + " is of a kind this program does not follow (a WSL link or an app "
+                       "execution alias, say)");
+        case sys::LinkRefusal::outsideDrives:
+            return say("链接 " + named + " 通向所有驱动器之外（如 \\??\\GLOBALROOT、\\Device\\…），不跟随",
+                       "the link " + named + " leads outside every drive (\\??\\GLOBALROOT, \\Device\\…); it is not followed");
+    }
+    return say("链接 " + named + " 属于其他用户" + ownerNamed(link) + "，为安全起见不跟随",
+               "the link " + named + " is another user's" + ownerNamed(link) + "; it is not followed");
+}
+
 }  // namespace
 
 std::string causeOf(sys::FileError error, const std::optional<sys::RefusedLink>& link) {
     if (link) {
         switch (error) {
             case sys::FileError::unsafeLink:
-                return say("链接 " + linkNamed(*link) + " 属于其他用户" + ownerNamed(*link) + "，为安全起见不跟随",
-                           "the link " + linkNamed(*link) + " is another user's" + ownerNamed(*link) +
-                               "; it is not followed");
+            case sys::FileError::unfollowableLink: return refusalOf(*link);
             case sys::FileError::deletedFile:
                 return say("链接 " + linkNamed(*link) + " 所代表的文件已被删除，不跟随",
                            "the link " + linkNamed(*link) + " stands for a file that has been deleted; it is not followed");
@@ -541,6 +570,18 @@ std::string causeOf(sys::FileError error) {
         case sys::FileError::namesStream:
             return say("名称中驱动器号之后的冒号指的是文件的数据流，不是文件",
                        "the name names a stream, not a file (a colon after the drive)");
+        case sys::FileError::folderMoved:
+            return say("路径上的文件夹在使用期间被移动、改名或删除了",
+                       "a folder on the path was moved, renamed or removed while it was in use");
+        case sys::FileError::unfollowableLink:
+            return say("路径中有本程序不跟随的一种链接", "a link on the path is of a kind this program does not follow");
+        case sys::FileError::notOnDisk:
+            return say("这是内核提供的文件（如 /sys、/proc 中的），不是磁盘上的文件",
+                       "it is a file of the kernel (in /sys or /proc, say), not a file on a disk");
+        case sys::FileError::systemFolder:
+            return say("这是系统自己的文件夹（如 /dev、/proc），不在其中生成文件；请用 --output 指定输出文件",
+                       "the folder is one of the system's own (/dev, /proc), where no file is made; give the output "
+                       "with --output");
         case sys::FileError::other: break;
     }
     return say("未知的系统错误", "an unknown system error");

@@ -36,9 +36,11 @@ Choice chosenItem(const Arguments& arguments) {
     return {*item, std::nullopt};
 }
 
-// The entry's proposed name, next to the input, as the window proposes it next to c3.exe.
-std::string defaultOutputPath(const std::string& input, ResolutionItem item) {
-    return sys::joinPath(sys::folderOf(input), defaultFileName(item));
+// The entry's proposed name, next to the input, as the window proposes it next
+// to c3.exe: in the folder the input was found in, as the user is shown it.
+std::string defaultOutputPath(const InputFile& input, ResolutionItem item) {
+    const std::string folder = input.throughLink ? input.folderShown : sys::folderOf(input.path);
+    return sys::joinPath(folder, defaultFileName(item));
 }
 
 Outcome outputFailure(const std::string& output, const sys::WriteResult& result) {
@@ -53,7 +55,10 @@ Outcome runPatch(const Arguments& arguments) {
     if (choice.failure) return *choice.failure;
     const ResolutionItem item = choice.item;
 
-    InputFile input = readInput(arguments);
+    // Without --output the build goes beside the input: into the very folder
+    // the input was read from, held since, never into one its path names again.
+    const sys::KeepFolder keep = arguments.output ? sys::KeepFolder::no : sys::KeepFolder::yes;
+    InputFile input = readInput(arguments, keep);
     if (input.failure) return *input.failure;
     if (input.bytes.empty()) return {ExitCode::input, messages::emptyInput(input.path)};
 
@@ -66,10 +71,11 @@ Outcome runPatch(const Arguments& arguments) {
     if (host.badOffsets() > 0) return {ExitCode::internal, messages::buildRefused(item)};
     sys::FileBytes().swap(input.bytes);  // the input is done with: the image and the build are large
 
-    const std::string output = arguments.output.value_or(defaultOutputPath(input.path, item));
+    const std::string output = arguments.output.value_or(defaultOutputPath(input, item));
     const sys::IfExists ifExists = arguments.force ? sys::IfExists::replace : sys::IfExists::refuse;
     // Found and checked once; the write goes through what was checked.
-    sys::WriteTarget target(output, ifExists);
+    sys::WriteTarget target = input.folder ? sys::WriteTarget(*input.folder, std::string(defaultFileName(item)), ifExists)
+                                           : sys::WriteTarget(output, ifExists);
     if (target.checked().error != sys::FileError::none) return outputFailure(output, target.checked());
 
     // The build takes the image's place: no second buffer.
@@ -78,7 +84,7 @@ Outcome runPatch(const Arguments& arguments) {
 
     // The write makes sure it replaces what was checked: another run may have
     // made or replaced the file since.
-    const sys::WriteResult result = target.write(bytes, input.permissions);
+    const sys::WriteResult result = target.write(bytes, input.rights);
     if (result.error != sys::FileError::none) return outputFailure(output, result);
     return {ExitCode::success, messages::written(output, result.writtenAs, item, bytes.size())};
 }

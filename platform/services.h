@@ -112,9 +112,9 @@ int runEventLoop();
 std::string runDirectory();  // the folder of the executable, no trailing separator
 bool fileExists(const std::string& path);
 sys::FileRead readWholeFile(const std::string& path);
-// A new file gets no more than permissions (those of the file the bytes were built from).
+// A new file gets no more rights than source (those of the file the bytes were built from).
 sys::WriteResult writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                                std::uint32_t permissions);
+                                const sys::SourceRights& source);
 std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText);  // sys::hexTextToInt
 DisplayMode currentDisplayMode();  // all zero when the query fails
 

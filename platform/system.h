@@ -81,6 +81,25 @@ enum class FileError {
     linkElsewhere,  // a link of /proc whose text leads elsewhere than to the file it stands
                     // for (another mount namespace's root)
     namesStream,    // a colon after the drive names a stream of a file, not a file
+    folderMoved,    // a folder on the path was moved, renamed or removed while the program
+                    // used it
+    unfollowableLink,  // a link of a kind the program cannot follow (RefusedLink::why says
+                       // which)
+    notOnDisk,      // a file of the kernel (sysfs, procfs) whose size is not its length: no
+                    // file on a disk
+    systemFolder,   // a folder of the system's own (/dev, /proc): no file is made in it
+};
+
+// Why a link on a path was not followed.
+enum class LinkRefusal {
+    othersLink,       // its owner is another user (RefusedLink::owner)
+    othersMayChange,  // its owner is trusted, but someone else may change where it points
+                      // (RefusedLink::changedBy)
+    unreadable,       // its owner or its rights could not be read
+    onShare,          // it lies on a network share: where it leads is the server's to say
+    unmappedOwner,    // its owner has no user id in this user namespace
+    unknownKind,      // a link of a kind the program does not follow (a WSL link, an app alias)
+    outsideDrives,    // its text leads outside every drive (\??\GLOBALROOT, \Device\…)
 };
 
 // A link on a path that was not followed.
@@ -88,6 +107,8 @@ struct RefusedLink {
     std::string path;      // the link, with the folders that lead to it
     std::string pointsTo;  // what it points to, as written in it
     std::string owner;     // who owns it, as the system names them; may be empty
+    LinkRefusal why = LinkRefusal::othersLink;
+    std::string changedBy = {};  // with othersMayChange: who else may change it
 };
 
 // What a write, or the check before it, comes to.
@@ -117,6 +138,21 @@ inline constexpr std::uint64_t largestFileSizeMiB = largestFileSize >> 20;
 // file gets where the caller has none to give: what the folder gives new files.
 inline constexpr std::uint32_t plainPermissions = 0666;
 
+// What a new file made from a file's content may be given at most: no reader
+// the source kept out may read the copy (WriteTarget::write).
+struct SourceRights {
+    std::uint32_t permissions = plainPermissions;  // its permission bits
+    std::optional<std::uint32_t> group = {};  // the group its group bits are meant for, where
+                                              // the system has groups
+    std::optional<std::string> acl = {};      // its access ACL as the system stores it, where it
+                                              // has one
+};
+
+// The folder a read found its file in, held open from the read on: a file
+// made beside the input goes into this very folder (WriteTarget), never into
+// one found by its path again. What it holds is the system's own.
+class HeldFolder;
+
 // What a write does when its target already exists.
 enum class IfExists {
     replace,  // replace it whole
@@ -127,10 +163,16 @@ enum class IfExists {
 struct FileRead {
     FileBytes bytes;
     FileError error = FileError::none;
-    std::optional<RefusedLink> link;  // with unsafeLink, deletedFile and linkElsewhere
-    // The file's permission bits where the system has them; a new file made
-    // from its content is given no more (WriteTarget::write).
-    std::uint32_t permissions = plainPermissions;
+    std::optional<RefusedLink> link;  // with unsafeLink, unfollowableLink, deletedFile and
+                                      // linkElsewhere
+    // A new file made from the content is given no more (WriteTarget::write).
+    SourceRights rights;
+    // With KeepFolder::yes: the folder the file was found in, and how the walk
+    // reached it ("" or ending in a separator); throughLink where a link on the
+    // path was followed, so that the folder is not the one the path names.
+    std::shared_ptr<HeldFolder> folder;
+    std::string folderShown;
+    bool throughLink = false;
 
     static FileRead failure(FileError error, std::optional<RefusedLink> link = std::nullopt) {
         FileRead read;
@@ -150,7 +192,8 @@ struct FileRead {
 // a byte is read. A file that shrinks or grows while it is read gives
 // inputChanged and no bytes. Running out of memory gives tooLarge, never an
 // exception.
-FileRead readWholeFile(const std::string& path);
+enum class KeepFolder { no, yes };
+FileRead readWholeFile(const std::string& path, KeepFolder keep = KeepFolder::no);
 
 // A write's target, found and checked once. The folder it lies in is held open
 // from the checks to the rename, and every step of the write is relative to it:
@@ -178,6 +221,8 @@ FileRead readWholeFile(const std::string& path);
 class WriteTarget {
 public:
     WriteTarget(const std::string& path, IfExists ifExists);
+    // The name (no folder in it) in a folder a read held: walked from there.
+    WriteTarget(const HeldFolder& folder, const std::string& name, IfExists ifExists);
     ~WriteTarget();
     WriteTarget(const WriteTarget&) = delete;
     WriteTarget& operator=(const WriteTarget&) = delete;
@@ -193,12 +238,14 @@ public:
     // A replaced file keeps its mode, its access ACL and, where the caller may
     // set them, its owner and group; when it cannot keep them it loses its
     // setuid and setgid bits. No other extended attribute is carried over. A new
-    // file is made with newFilePermissions (those of the input it was built
-    // from), under what its folder gives (umask, default ACL), as cp makes a
-    // copy. A build is new content: it never carries setuid or setgid. Once only.
-    WriteResult write(std::span<const std::uint8_t> bytes, std::uint32_t newFilePermissions = plainPermissions);
+    // file is made with the rights of the input it was built from (source),
+    // under what its folder gives (umask, default ACL), as cp makes a copy. A
+    // build is new content: it never carries setuid or setgid. Once only.
+    WriteResult write(std::span<const std::uint8_t> bytes, const SourceRights& source = {});
 
 private:
+    void check(IfExists ifExists);
+
     struct Held;
     std::unique_ptr<Held> held_;
     WriteResult checked_;
@@ -206,9 +253,8 @@ private:
 
 // The target found, checked and written in one go.
 inline WriteResult replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                                    IfExists ifExists = IfExists::replace,
-                                    std::uint32_t newFilePermissions = plainPermissions) {
-    return WriteTarget(path, ifExists).write(bytes, newFilePermissions);
+                                    IfExists ifExists = IfExists::replace, const SourceRights& source = {}) {
+    return WriteTarget(path, ifExists).write(bytes, source);
 }
 
 // What a write would refuse before writing anything.

@@ -47,7 +47,7 @@ int writeAccess(int entry) {
 
 }  // namespace
 
-WriteResult checkWalkedTarget(const WalkedTarget& walked, IfExists ifExists) {
+WriteResult checkWalkedTarget(const Walked& walked, IfExists ifExists) {
     const auto refused = [](FileError error) { return WriteResult::failure(error); };
     if (walked.error != FileError::none) return WriteResult::failure(walked.error, walked.refusedLink);
     const bool exists = walked.entry.valid();

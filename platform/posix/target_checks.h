@@ -4,13 +4,13 @@
 // Every check asks the descriptors the walk handed back, never a path.
 #pragma once
 
-#include "platform/posix/target_walk.h"
+#include "platform/posix/path_walk.h"
 #include "platform/system.h"
 
 namespace c3ws::sys {
 
 // The checks' answer for the walked target; FileError::none where the write may go ahead.
-WriteResult checkWalkedTarget(const WalkedTarget& walked, IfExists ifExists);
+WriteResult checkWalkedTarget(const Walked& walked, IfExists ifExists);
 
 // An append-only or immutable folder takes no rename (and an immutable one no
 // new file): nothing is to be made in it that could not be taken back. False

@@ -8,10 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/posix/access_rights.h"
+#include "platform/posix/kept_rights.h"
 #include "platform/posix/errors.h"
+#include "platform/posix/held_folder.h"
 #include "platform/posix/target_checks.h"
-#include "platform/posix/target_walk.h"
+#include "platform/posix/path_walk.h"
 #include "platform/posix/temporary_file.h"
 #include "platform/posix/write_seam.h"
 #include "platform/system.h"
@@ -48,7 +49,7 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 }  // namespace
 
 struct WriteTarget::Held {
-    WalkedTarget walked;
+    Walked walked;
     IfExists ifExists = IfExists::replace;
 };
 
@@ -58,7 +59,7 @@ WriteResult refused(FileError error) { return WriteResult::failure(error); }
 
 // The bytes into the temporary file and the file into place, under the
 // target's name. The caller removes the temporary file on failure.
-WriteResult publish(const WalkedTarget& walked, IfExists ifExists, Temporary& temporary,
+WriteResult publish(const Walked& walked, IfExists ifExists, Temporary& temporary,
                     std::span<const std::uint8_t> bytes, mode_t newMode) {
     const int folder = walked.folder.get();
     const bool exists = walked.entry.valid();
@@ -67,9 +68,9 @@ WriteResult publish(const WalkedTarget& walked, IfExists ifExists, Temporary& te
     // of another PID namespace, say); then no rename finds it.
     const auto moveFailed = [&](int code) { return code == ENOENT ? refused(FileError::temporaryGone) : failed(code); };
 
-    AccessRights rights;
+    KeptRights kept;
     if (exists) {
-        if (const int failure = readAccessRights(walked.entry.get(), walked.info, rights); failure != 0) {
+        if (const int failure = kept.readFrom(walked.entry.get(), walked.info); failure != 0) {
             return failed(failure);
         }
     }
@@ -84,7 +85,7 @@ WriteResult publish(const WalkedTarget& walked, IfExists ifExists, Temporary& te
     }
     if (!writeAll(temporary.fd(), bytes)) return failed(errno);
     if (exists) {
-        if (const int failure = passOnAccessRights(temporary.fd(), rights); failure != 0) return failed(failure);
+        if (const int failure = kept.passOn(temporary.fd()); failure != 0) return failed(failure);
     }
     if (::fsync(temporary.fd()) != 0) return failed(errno);
     pause(seam::Step::written);
@@ -115,20 +116,27 @@ WriteResult publish(const WalkedTarget& walked, IfExists ifExists, Temporary& te
 }  // namespace
 
 WriteTarget::WriteTarget(const std::string& path, IfExists ifExists)
-    : held_(std::make_unique<Held>(Held{walkToTarget(path), ifExists})) {
+    : held_(std::make_unique<Held>(Held{walkPath(path), ifExists})) {
+    checked_ = checkWalkedTarget(held_->walked, ifExists);
+}
+
+WriteTarget::WriteTarget(const HeldFolder& folder, const std::string& name, IfExists ifExists)
+    : held_(std::make_unique<Held>(
+          Held{walkPathFrom(Descriptor(::fcntl(folder.folder.get(), F_DUPFD_CLOEXEC, 0)), folder.shown, name),
+               ifExists})) {
     checked_ = checkWalkedTarget(held_->walked, ifExists);
 }
 
 WriteTarget::~WriteTarget() = default;
 
-WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes, std::uint32_t newFilePermissions) {
+WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes, const SourceRights& source) {
     if (checked_.error != FileError::none) return checked_;
-    const WalkedTarget& walked = held_->walked;
+    const Walked& walked = held_->walked;
     removeAbandonedTemporaries(walked.folder.get());
 
     Temporary temporary(walked.folder.get());
     // A build is new content: whatever it was made from, no set-id or sticky bit.
-    const mode_t newMode = static_cast<mode_t>(newFilePermissions) & 0777;
+    const mode_t newMode = static_cast<mode_t>(source.permissions) & 0777;
     WriteResult result = publish(walked, held_->ifExists, temporary, bytes, newMode);
     if (result.error != FileError::none) {
         // Locked since the checks: the refusal is the folder's, not the user's rights.

@@ -219,11 +219,11 @@ sys::FileRead readWholeFile(const std::string& path) {
 }
 
 sys::WriteResult writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                                std::uint32_t permissions) {
+                                const sys::SourceRights& source) {
     scripted::journal("writeWholeFile", path);
     auto& s = live();
     sys::WriteResult result = s.script->failWrite ? sys::WriteResult::failure(*s.script->failWrite)
-                                                  : sys::replaceWholeFile(path, bytes, sys::IfExists::replace, permissions);
+                                                  : sys::replaceWholeFile(path, bytes, sys::IfExists::replace, source);
     if (result.error == sys::FileError::none) s.record.filesWritten.push_back(path);
     return result;
 }

@@ -16,7 +16,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "platform/posix/access_rights.h"
+#include "platform/posix/kept_rights.h"
 #include "platform/system.h"
 #include "tests/fixtures/fixtures.h"
 

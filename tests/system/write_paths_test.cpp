@@ -84,7 +84,7 @@ TEST_P(WritePaths, NewFileTakesItsInputsBitsUnderTheFoldersRights) {
         SCOPED_TRACE(::testing::Message() << std::oct << c.input << " under " << c.umask);
         fs::remove(folder.file("new.exe"));
         const mode_t previousMask = ::umask(c.umask);
-        const WriteResult result = replaceWholeFile(folder.file("new.exe"), content, IfExists::refuse, c.input);
+        const WriteResult result = replaceWholeFile(folder.file("new.exe"), content, IfExists::refuse, SourceRights{c.input});
         ::umask(previousMask);
         ASSERT_EQ(result.error, FileError::none);
         EXPECT_EQ(fixtures::readFile(folder.file("new.exe")), content);
@@ -100,7 +100,7 @@ TEST_P(WritePaths, ReplacedFileKeepsItsRightsLessSetId) {
         fixtures::writeFile(target, Bytes(100'000, 0xAA));
         ASSERT_EQ(::chmod(target.c_str(), mode), 0);
         // The input's bits are for new files only: a replaced file keeps its own.
-        ASSERT_EQ(replaceWholeFile(target, content, IfExists::replace, 0600).error, FileError::none);
+        ASSERT_EQ(replaceWholeFile(target, content, IfExists::replace, SourceRights{0600}).error, FileError::none);
         EXPECT_EQ(fixtures::readFile(target), content);
         EXPECT_EQ(modeOf(target), kept);
         EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());

@@ -28,7 +28,8 @@ inline const char* nameOf(sys::FileError e) {
                                   "mountPoint",    "tooManyLinks",  "unsafeLink",  "targetChanged",
                                   "readOnlyFile",  "protectedFile", "runningProgram", "othersFile",
                                   "folderLocked",  "temporaryGone", "inputChanged", "deletedFile",
-                                  "linkElsewhere", "namesStream"};
+                                  "linkElsewhere", "namesStream",   "folderMoved",   "unfollowableLink",
+                                  "notOnDisk",     "systemFolder"};
     return names[static_cast<int>(e)];
 }
 

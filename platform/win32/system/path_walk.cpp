@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/win32/system/nt_file.h"
-#include "platform/win32/system/owner_rule.h"
+#include "platform/win32/system/link_rule.h"
 #include "platform/win32/system/path_form.h"
 #include "platform/win32/system/wide_text.h"
 
@@ -83,6 +83,7 @@ public:
     explicit Walk(WalkFor purpose) : purpose_(purpose) {}
 
     Walked run(const std::wstring& path, int depth);
+    Walked runFrom(Handle start, std::wstring shown, std::vector<std::wstring> names, bool folderOnly, int depth);
 
 private:
     Walked failed(FileError error) {
@@ -166,10 +167,13 @@ Walked Walk::ended(Handle entry, const std::wstring& name) {
     Walked walked;
     Place& folder = places_.back();
     walked.shown = joined(folder.shown, name);
+    walked.folderShown = folder.shown.empty() || isSeparator(folder.shown.back()) ? folder.shown : folder.shown + L"\\";
     walked.name = name;
     walked.entry = std::move(entry);
     walked.throughLink = throughLink_;
-    if (purpose_ == WalkFor::writing) {
+    if (purpose_ == WalkFor::reading) {
+        walked.folder = std::move(folder.handle);
+    } else {
         // No delete sharing: while this handle is open, nobody renames, removes
         // or replaces the folder.
         const NTSTATUS status = nt::open(folder.handle.get(), L"",
@@ -184,9 +188,13 @@ Walked Walk::ended(Handle entry, const std::wstring& name) {
 Walked Walk::run(const std::wstring& path, int depth) {
     PathForm form = formOf(path);
     if (form.error != FileError::none) return failed(form.error);
-    enter(std::move(form.start), form.shown);
-    pending_.assign(form.names.begin(), form.names.end());
-    folderOnly_ = form.folderOnly;
+    return runFrom(std::move(form.start), form.shown, std::move(form.names), form.folderOnly, depth);
+}
+
+Walked Walk::runFrom(Handle start, std::wstring shown, std::vector<std::wstring> names, bool folderOnly, int depth) {
+    enter(std::move(start), std::move(shown));
+    pending_.assign(names.begin(), names.end());
+    folderOnly_ = folderOnly;
     if (pending_.empty()) return failed(FileError::isFolder);
 
     while (!pending_.empty()) {
@@ -297,5 +305,17 @@ Walked Walk::run(const std::wstring& path, int depth) {
 }  // namespace
 
 Walked walkPath(const std::wstring& path, WalkFor purpose) { return Walk(purpose).run(path, 0); }
+
+Walked walkPathFrom(HANDLE start, const std::wstring& shown, const std::wstring& name, WalkFor purpose) {
+    Handle again;
+    const NTSTATUS status = nt::open(start, L"", FILE_READ_ATTRIBUTES | READ_CONTROL, shareAll, FILE_OPEN,
+                                     FILE_DIRECTORY_FILE, again);
+    if (!NT_SUCCESS(status)) {
+        Walked walked;
+        walked.error = nt::errorOf(status);
+        return walked;
+    }
+    return Walk(purpose).runFrom(std::move(again), shown, namesOf(name, true), false, 0);
+}
 
 }  // namespace c3ws::sys

@@ -28,7 +28,8 @@ enum class WalkFor {
 struct Walked {
     FileError error = FileError::none;
     std::optional<RefusedLink> refusedLink;  // with FileError::unsafeLink
-    Handle folder;       // writing: the folder the last name lies in, held without delete sharing
+    Handle folder;       // the folder the last name lies in; writing: held without delete sharing
+    std::wstring folderShown;  // that folder as the walk reached it: "" or ending in a separator
     std::wstring name;   // writing: the last name in that folder
     Handle entry;        // the last name, opened; invalid where it does not exist
     std::wstring shown;  // the last name's path as the walk reached it
@@ -36,5 +37,8 @@ struct Walked {
 };
 
 Walked walkPath(const std::wstring& path, WalkFor purpose);
+
+// The same walk of a name from a folder already held, shown as shown.
+Walked walkPathFrom(HANDLE start, const std::wstring& shown, const std::wstring& name, WalkFor purpose);
 
 }  // namespace c3ws::sys

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <new>
 
 #include "platform/system.h"
 #include "platform/win32/system/file_basics.h"
+#include "platform/win32/system/held_folder.h"
 #include "platform/win32/system/path_walk.h"
 #include "platform/win32/system/wide_text.h"
 
@@ -39,7 +41,7 @@ bool look(HANDLE file, Look& seen) {
 
 }  // namespace
 
-FileRead readWholeFile(const std::string& path) {
+FileRead readWholeFile(const std::string& path, KeepFolder keep) {
     Walked walked = walkPath(win32::widen(path), WalkFor::reading);
     if (walked.error != FileError::none) return FileRead::failure(walked.error, walked.refusedLink);
     const HANDLE file = walked.entry.get();
@@ -66,6 +68,11 @@ FileRead readWholeFile(const std::string& path) {
     }
     Look after;
     if (!look(file, after) || !(after == before)) return FileRead::failure(FileError::inputChanged);
+    if (keep == KeepFolder::yes && walked.folder.valid()) {
+        result.folder = std::make_shared<HeldFolder>(HeldFolder{std::move(walked.folder), walked.folderShown});
+        result.folderShown = win32::narrow(walked.folderShown);
+        result.throughLink = walked.throughLink;
+    }
     return result;
 }
 

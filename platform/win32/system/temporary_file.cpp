@@ -11,7 +11,7 @@
 
 #include "platform/win32/system/file_seam.h"
 #include "platform/win32/system/nt_file.h"
-#include "platform/win32/system/owner_rule.h"
+#include "platform/win32/system/link_rule.h"
 
 extern "C" {
 BOOLEAN NTAPI SystemFunction036(PVOID buffer, ULONG length);  // RtlGenRandom, advapi32

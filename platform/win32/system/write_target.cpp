@@ -11,10 +11,11 @@
 #include "platform/system.h"
 #include "platform/win32/system/file_basics.h"
 #include "platform/win32/system/file_seam.h"
+#include "platform/win32/system/held_folder.h"
 #include "platform/win32/system/kept_rights.h"
 #include "platform/win32/system/nt_file.h"
 #include "platform/win32/system/path_walk.h"
-#include "platform/win32/system/replace_probe.h"
+#include "platform/win32/system/target_checks.h"
 #include "platform/win32/system/temporary_file.h"
 #include "platform/win32/system/wide_text.h"
 
@@ -54,9 +55,19 @@ struct WriteTarget::Held {
 };
 
 WriteTarget::WriteTarget(const std::string& path, IfExists ifExists) : held_(std::make_unique<Held>()) {
+    held_->walked = walkPath(win32::widen(path), WalkFor::writing);
+    check(ifExists);
+}
+
+WriteTarget::WriteTarget(const HeldFolder& folder, const std::string& name, IfExists ifExists)
+    : held_(std::make_unique<Held>()) {
+    held_->walked = walkPathFrom(folder.folder.get(), folder.shown, win32::widen(name), WalkFor::writing);
+    check(ifExists);
+}
+
+void WriteTarget::check(IfExists ifExists) {
     Held& held = *held_;
     held.ifExists = ifExists;
-    held.walked = walkPath(win32::widen(path), WalkFor::writing);
     const Walked& walked = held.walked;
     if (walked.error != FileError::none) {
         checked_ = WriteResult::failure(walked.error, walked.refusedLink);
@@ -89,7 +100,7 @@ WriteTarget::WriteTarget(const std::string& path, IfExists ifExists) : held_(std
 WriteTarget::~WriteTarget() = default;
 
 // Windows has no permission bits to give: a new file takes what its folder passes on.
-WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes, std::uint32_t /*newFilePermissions*/) {
+WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes, const SourceRights& /*source*/) {
     if (checked_.error != FileError::none) return checked_;
     Held& held = *held_;
     Walked& walked = held.walked;

@@ -1,4 +1,4 @@
-#include "platform/posix/access_rights.h"
+#include "platform/posix/kept_rights.h"
 
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -55,15 +55,15 @@ mode_t groupBitsOfAcl(const std::string& acl) {
     return static_cast<mode_t>((group & mask) << 3);
 }
 
-int readAccessRights(int entry, const struct stat& info, AccessRights& rights) {
-    rights.info = info;
+int KeptRights::readFrom(int entry, const struct stat& info) {
+    info_ = info;
     int failure = 0;
-    rights.acl = readAcl(entry, failure);
+    acl_ = readAcl(entry, failure);
     return failure;
 }
 
-int passOnAccessRights(int file, const AccessRights& rights) {
-    const struct stat& old = rights.info;
+int KeptRights::passOn(int file) const {
+    const struct stat& old = info_;
     mode_t mode = old.st_mode & 07777;
 
     struct stat made {};
@@ -79,10 +79,10 @@ int passOnAccessRights(int file, const AccessRights& rights) {
     mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
 
     const bool aclCarried =
-        rights.acl && ::fsetxattr(file, accessAcl, rights.acl->data(), rights.acl->size(), 0) == 0;
+        acl_ && ::fsetxattr(file, accessAcl, acl_->data(), acl_->size(), 0) == 0;
     if (!aclCarried) {
         // Named users and groups lose their access; the group keeps its own.
-        if (rights.acl) mode = (mode & ~static_cast<mode_t>(S_IRWXG)) | groupBitsOfAcl(*rights.acl);
+        if (acl_) mode = (mode & ~static_cast<mode_t>(S_IRWXG)) | groupBitsOfAcl(*acl_);
         // An ACL the folder's default gave the new file must not stay either:
         // the mode below would open its named entries up to the group bits.
         if (::fremovexattr(file, accessAcl) != 0 && !noAclHere(errno)) return errno;

@@ -1,4 +1,4 @@
-#include "platform/posix/target_walk.h"
+#include "platform/posix/path_walk.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "platform/posix/errors.h"
+#include "platform/posix/link_rule.h"
 #include "platform/posix/user_name.h"
 
 namespace c3ws::sys {
@@ -79,8 +80,8 @@ std::optional<std::string> linkText(int link, std::size_t size) {
 
 Descriptor openRoot() { return Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)); }
 
-WalkedTarget failed(FileError error, std::optional<RefusedLink> link = std::nullopt) {
-    WalkedTarget walked;
+Walked failed(FileError error, std::optional<RefusedLink> link = std::nullopt) {
+    Walked walked;
     walked.error = error;
     walked.refusedLink = std::move(link);
     return walked;
@@ -101,7 +102,7 @@ bool onProc(int folder) {
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Why a /proc link whose text led elsewhere, or nowhere, is not followed.
-WalkedTarget refusedProcLink(const StandsFor& standsFor) {
+Walked refusedProcLink(const StandsFor& standsFor) {
     const mode_t mode = standsFor.file.st_mode;
     if (S_ISFIFO(mode)) return failed(FileError::isPipe);
     if (S_ISSOCK(mode)) return failed(FileError::isSocket);
@@ -112,7 +113,7 @@ WalkedTarget refusedProcLink(const StandsFor& standsFor) {
 // The checks still pending once the last name is reached: every /proc link
 // whose text ended there must stand for what was reached (nothing: a name
 // that does not exist).
-std::optional<WalkedTarget> checksFail(const Pending& pending, const struct stat* reached) {
+std::optional<Walked> checksFail(const Pending& pending, const struct stat* reached) {
     for (const Step& step : pending.steps()) {
         if (step.check && (reached == nullptr || !sameFile(*reached, step.check->file))) {
             return refusedProcLink(*step.check);
@@ -123,17 +124,20 @@ std::optional<WalkedTarget> checksFail(const Pending& pending, const struct stat
 
 }  // namespace
 
-bool mayFollowLink(const struct stat& link) { return link.st_uid == ::geteuid() || link.st_uid == 0; }
-
-WalkedTarget walkToTarget(const std::string& path) {
+Walked walkPath(const std::string& path) {
     if (path.empty()) return failed(FileError::notFound);
+    if (path.front() == '/') return walkPathFrom(openRoot(), "/", path);
+    return walkPathFrom(Descriptor(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)), "", path);
+}
 
+Walked walkPathFrom(Descriptor start, std::string startShown, const std::string& path) {
+    if (path.empty()) return failed(FileError::notFound);
     Pending pending;
     pending.pushFront(path);
-    Descriptor folder = path.front() == '/' ? openRoot() : Descriptor(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descriptor folder = path.front() == '/' ? openRoot() : std::move(start);
     if (!folder.valid()) return failed(errorFrom(errno));
     // The folders walked so far, as the user would write them: for messages only.
-    std::string walked = path.front() == '/' ? "/" : "";
+    std::string walked = path.front() == '/' ? "/" : std::move(startShown);
     int links = 0;
     bool lastWasLink = false;
 
@@ -164,7 +168,7 @@ WalkedTarget walkToTarget(const std::string& path) {
         if (!entry.valid()) {
             if (last && errno == ENOENT) {
                 if (auto refused = checksFail(pending, nullptr)) return std::move(*refused);
-                WalkedTarget target;
+                Walked target;
                 target.folder = forUse(std::move(folder));
                 target.folderPath = std::move(walked);
                 target.name = std::move(name);
@@ -213,7 +217,7 @@ WalkedTarget walkToTarget(const std::string& path) {
 
         if (last) {
             if (auto refused = checksFail(pending, &info)) return std::move(*refused);
-            WalkedTarget target;
+            Walked target;
             target.folder = forUse(std::move(folder));
             target.folderPath = std::move(walked);
             target.name = std::move(name);

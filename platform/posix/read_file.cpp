@@ -6,18 +6,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <new>
 
 #include "platform/posix/descriptor.h"
 #include "platform/posix/errors.h"
-#include "platform/posix/target_walk.h"
+#include "platform/posix/held_folder.h"
+#include "platform/posix/path_walk.h"
 #include "platform/posix/write_seam.h"
 #include "platform/system.h"
 
 namespace c3ws::sys {
 
-FileRead readWholeFile(const std::string& path) {
-    const WalkedTarget walked = walkToTarget(path);
+FileRead readWholeFile(const std::string& path, KeepFolder keep) {
+    Walked walked = walkPath(path);
     if (walked.error != FileError::none) return FileRead::failure(walked.error, walked.refusedLink);
     if (!walked.entry.valid()) return FileRead::failure(FileError::notFound);
     // Looked at before it is opened: opening a device can already act on it
@@ -41,7 +43,7 @@ FileRead readWholeFile(const std::string& path) {
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return FileRead::failure(errorFrom(errno));
 
     FileRead result;
-    result.permissions = static_cast<std::uint32_t>(info.st_mode & 0777);
+    result.rights.permissions = static_cast<std::uint32_t>(info.st_mode & 0777);
     try {
         result.bytes.resize(static_cast<std::size_t>(info.st_size));
     } catch (const std::bad_alloc&) {
@@ -62,6 +64,11 @@ FileRead readWholeFile(const std::string& path) {
     if (after.st_size != info.st_size || after.st_ctim.tv_sec != info.st_ctim.tv_sec ||
         after.st_ctim.tv_nsec != info.st_ctim.tv_nsec) {
         return FileRead::failure(FileError::inputChanged);
+    }
+    if (keep == KeepFolder::yes) {
+        result.folder = std::make_shared<HeldFolder>(HeldFolder{std::move(walked.folder), walked.folderPath});
+        result.folderShown = walked.folderPath;
+        result.throughLink = walked.linkFollowed;
     }
     return result;
 }

@@ -14,18 +14,19 @@
 
 namespace c3ws::sys {
 
-struct AccessRights {
-    struct stat info {};
-    std::optional<std::string> acl;  // the raw system.posix_acl_access value
+class KeptRights {
+public:
+    // Reads them from the file about to be replaced, held by entry (an O_PATH
+    // descriptor) with its stat. errno on failure, else 0.
+    int readFrom(int entry, const struct stat& info);
+    // Gives them to the new file (open for writing, not yet named or named only
+    // for the rename). errno on failure, else 0.
+    int passOn(int file) const;
+
+private:
+    struct stat info_ {};
+    std::optional<std::string> acl_;  // the raw system.posix_acl_access value
 };
-
-// The rights of the file held by entry (an O_PATH descriptor) with its stat.
-// errno on failure, else 0.
-int readAccessRights(int entry, const struct stat& info, AccessRights& rights);
-
-// Gives the new file (open for writing, not yet named or named only for the
-// rename) the rights it takes over. errno on failure, else 0.
-int passOnAccessRights(int file, const AccessRights& rights);
 
 // The group bits a mode may carry for an ACL that could not be set: what the
 // owning group's own entry allows within the mask. Exposed for the tests.

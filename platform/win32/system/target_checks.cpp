@@ -1,4 +1,4 @@
-#include "platform/win32/system/replace_probe.h"
+#include "platform/win32/system/target_checks.h"
 
 #include "platform/win32/system/nt_file.h"
 

@@ -1,4 +1,4 @@
-#include "platform/win32/system/owner_rule.h"
+#include "platform/win32/system/link_rule.h"
 
 #include <aclapi.h>
 #include <sddl.h>

@@ -25,7 +25,7 @@
 
 namespace c3ws::sys {
 
-struct WalkedTarget {
+struct Walked {
     FileError error = FileError::none;
     std::optional<RefusedLink> refusedLink;  // the link not followed, where the error names one
 
@@ -38,9 +38,10 @@ struct WalkedTarget {
     bool linkFollowed = false;        // a link was followed anywhere on the path
 };
 
-// The rule for links: may this user follow a link of that owner?
-bool mayFollowLink(const struct stat& link);
+Walked walkPath(const std::string& path);
 
-WalkedTarget walkToTarget(const std::string& path);
+// The same walk from a folder already held (its descriptor handed over), shown
+// as startShown ("" or ending in '/'); an absolute path starts at the root.
+Walked walkPathFrom(Descriptor start, std::string startShown, const std::string& path);
 
 }  // namespace c3ws::sys

@@ -1,0 +1,16 @@
+// Whose links are followed. Anyone may make a symbolic link in a folder they
+// may write; a program that followed it would read or replace whatever it
+// leads to with the rights of the user who runs it. A link is followed only
+// when it belongs to that user or to root, whatever the machine's
+// protected_symlinks setting: who could have put it there decides, not where
+// it lies.
+#pragma once
+
+#include <sys/stat.h>
+
+namespace c3ws::sys {
+
+// May this user follow a link of that owner?
+bool mayFollowLink(const struct stat& link);
+
+}  // namespace c3ws::sys
