@@ -21,7 +21,8 @@ void setCommandsEnabled(bool enabled) {
     ui::setEnabled(Control::编辑框1, enabled);
 }
 
-void writeImageTo(const std::string& path) {
+void writeImageTo(const ui::SaveChoice& choice) {
+    const std::string& path = choice.path;
     std::string text;
     try {
         text = ui::getText(Control::编辑框1);
@@ -34,7 +35,10 @@ void writeImageTo(const std::string& path) {
         show(nothingToWrite());
         return;
     }
-    const sys::WriteResult result = ui::writeWholeFile(path, bytes, gameFileRights());
+    // Only the file the user confirmed is replaced: one that took the name
+    // since the dialog closed stays.
+    const sys::IfExists ifExists = choice.replaceConfirmed ? sys::IfExists::replace : sys::IfExists::refuse;
+    const sys::WriteResult result = ui::writeWholeFile(path, bytes, gameFileRights(), ifExists);
     if (result.error != sys::FileError::none) show(writeFailed(result, path));
 }
 
@@ -47,7 +51,7 @@ void writeCommand() {
         .filter = std::string(text::saveFilter),
     };
     setCommandsEnabled(false);
-    if (const std::optional<std::string> path = ui::askSaveFileName(setup)) writeImageTo(*path);
+    if (const std::optional<ui::SaveChoice> choice = ui::askSaveFileName(setup)) writeImageTo(*choice);
     setCommandsEnabled(true);
 }
 

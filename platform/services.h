@@ -85,6 +85,14 @@ struct SaveDialogSetup {
     std::string filter;  // description and pattern joined by '|': "程序文件（*.exe）|*.exe"
 };
 
+// What the user chose in the save dialog.
+struct SaveChoice {
+    std::string path;  // the full path
+    // The name was taken when the user chose it, and the dialog asked before
+    // replacing it: only then may the write replace a file of that name.
+    bool replaceConfirmed = false;
+};
+
 // --- Start-up and end ---
 
 // Starts the toolkit and makes the run directory the working directory.
@@ -112,9 +120,10 @@ int runEventLoop();
 std::string runDirectory();  // the folder of the executable, no trailing separator
 bool fileExists(const std::string& path);
 sys::FileRead readWholeFile(const std::string& path);
-// A new file gets no more rights than source (those of the file the bytes were built from).
+// A new file gets no more rights than source (those of the file the bytes were
+// built from). An existing file is replaced only with IfExists::replace.
 sys::WriteResult writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                                const sys::SourceRights& source);
+                                const sys::SourceRights& source, sys::IfExists ifExists);
 std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText);  // sys::hexTextToInt
 DisplayMode currentDisplayMode();  // all zero when the query fails
 
@@ -126,8 +135,8 @@ void showMessage(std::string_view text, std::optional<std::string_view> title = 
 
 // Modal save dialog: asks before an existing file is replaced, adds no extension,
 // wants an existing folder, leaves the working directory where it ends up.
-// The full path on OK, nothing on cancel.
-std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup);
+// The choice on OK, nothing on cancel.
+std::optional<SaveChoice> askSaveFileName(const SaveDialogSetup& setup);
 
 // --- Events ---
 

@@ -12,8 +12,8 @@ bool fileExists(const std::string& path) { return sys::fileExists(path); }
 sys::FileRead readWholeFile(const std::string& path) { return sys::readWholeFile(path); }
 
 sys::WriteResult writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                                const sys::SourceRights& source) {
-    return sys::replaceWholeFile(path, bytes, sys::IfExists::replace, source);
+                                const sys::SourceRights& source, sys::IfExists ifExists) {
+    return sys::replaceWholeFile(path, bytes, ifExists, source);
 }
 
 std::optional<std::int32_t> hexTextToInt(std::string_view prefixedText) {

@@ -31,13 +31,16 @@ QString messageText(std::string_view text) {
 }
 
 // Qt's dialog returns a name in a folder that does not exist; this one refuses
-// it and stays open, as the save dialog of the game's own system does.
+// it and stays open, as the save dialog of the game's own system does. It
+// also notes whether the name was taken when the user chose it: Qt's accept()
+// then asks before it lets the dialog close, so such a name was confirmed.
 class SaveDialog final : public QFileDialog {
 public:
     SaveDialog() : QFileDialog(nullptr) {}
 
     void accept() override {
         const QStringList chosen = selectedFiles();
+        taken_ = false;
         if (!chosen.isEmpty()) {
             const QFileInfo target(chosen.first());
             if (!target.isDir() && !target.absoluteDir().exists()) {
@@ -46,9 +49,15 @@ public:
                                          .arg(QDir::toNativeSeparators(target.absolutePath())));
                 return;
             }
+            taken_ = target.exists() || target.isSymLink();
         }
         QFileDialog::accept();
     }
+
+    bool confirmedReplace() const { return taken_; }
+
+private:
+    bool taken_ = false;
 };
 
 }  // namespace
@@ -63,7 +72,7 @@ void showMessage(std::string_view text, std::optional<std::string_view> title,
     box.exec();
 }
 
-std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
+std::optional<SaveChoice> askSaveFileName(const SaveDialogSetup& setup) {
     const std::string_view filter = setup.filter;
     const std::size_t bar = filter.find('|');
     const QString description = qt::toQString(filter.substr(0, bar));
@@ -84,7 +93,7 @@ std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
-    return QDir::toNativeSeparators(chosen.first()).toStdString();
+    return SaveChoice{QDir::toNativeSeparators(chosen.first()).toStdString(), dialog.confirmedReplace()};
 }
 
 }  // namespace c3ws::ui

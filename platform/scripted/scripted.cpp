@@ -214,16 +214,16 @@ sys::FileRead readWholeFile(const std::string& path) {
     scripted::journal("readWholeFile", path);
     auto& s = live();
     s.record.filesRead.push_back(path);
-    if (s.script->failRead) return sys::FileRead::failure(*s.script->failRead);
+    if (s.script->failRead) return sys::FileRead::failure(*s.script->failRead, s.script->refusedLink);
     return sys::readWholeFile(path);
 }
 
 sys::WriteResult writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                                const sys::SourceRights& source) {
+                                const sys::SourceRights& source, sys::IfExists ifExists) {
     scripted::journal("writeWholeFile", path);
     auto& s = live();
-    sys::WriteResult result = s.script->failWrite ? sys::WriteResult::failure(*s.script->failWrite)
-                                                  : sys::replaceWholeFile(path, bytes, sys::IfExists::replace, source);
+    sys::WriteResult result = s.script->failWrite ? sys::WriteResult::failure(*s.script->failWrite, s.script->refusedLink)
+                                                  : sys::replaceWholeFile(path, bytes, ifExists, source);
     if (result.error == sys::FileError::none) s.record.filesWritten.push_back(path);
     return result;
 }
@@ -247,14 +247,18 @@ void showMessage(std::string_view text, std::optional<std::string_view> title, M
     if (s.script->onMessage) s.script->onMessage(message);
 }
 
-std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
+std::optional<SaveChoice> askSaveFileName(const SaveDialogSetup& setup) {
     scripted::journal("askSaveFileName");
     auto& s = live();
     s.record.saveDialogs.push_back(setup);
     if (s.nextSaveAnswer >= s.script->saveAnswers.size()) return std::nullopt;
-    std::optional<std::string> answer = s.script->saveAnswers[s.nextSaveAnswer++];
-    if (answer) sys::setWorkingDirectory(sys::folderOf(*answer));
-    return answer;
+    const std::optional<std::string> answer = s.script->saveAnswers[s.nextSaveAnswer++];
+    if (!answer) return std::nullopt;
+    // As the real dialogs do: a name taken is confirmed, since they ask.
+    const SaveChoice choice{*answer, sys::fileExists(*answer)};
+    sys::setWorkingDirectory(sys::folderOf(*answer));
+    if (s.script->afterSaveDialog) s.script->afterSaveDialog(*answer);
+    return choice;
 }
 
 bool processPendingEvents() {

@@ -60,8 +60,12 @@ struct Script {
     std::vector<std::optional<std::string>> saveAnswers;
     // Runs while each message box is open, before the user presses OK.
     std::function<void(const Message&)> onMessage;
+    // Runs once the save dialog has given its answer, before the write: what
+    // another program does in that moment.
+    std::function<void(const std::string& path)> afterSaveDialog;
     std::optional<sys::FileError> failRead;
     std::optional<sys::FileError> failWrite;
+    std::optional<sys::RefusedLink> refusedLink;  // named by failRead or failWrite
 };
 
 struct Record {

@@ -49,7 +49,7 @@ void showMessage(std::string_view text, std::optional<std::string_view> title, M
     MessageBoxW(nullptr, wideText.c_str(), wideTitle.c_str(), MB_OK | MB_TASKMODAL | iconFor(style));
 }
 
-std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
+std::optional<SaveChoice> askSaveFileName(const SaveDialogSetup& setup) {
     const std::wstring filter = dialogFilter(setup.filter);
     // The folder goes into the proposed name, not into lpstrInitialDir: from
     // Windows 7 on, an initial folder equal to the one of the program's first
@@ -75,7 +75,10 @@ std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
     dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     if (!GetSaveFileNameW(&dialog)) return std::nullopt;
     name.resize(wcsnlen(name.c_str(), name.size()));
-    return narrow(name);
+    // The dialog asked about every name taken when the user chose it; one
+    // taken now was that one, unless another program made it in this moment.
+    const bool taken = GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return SaveChoice{narrow(name), taken};
 }
 
 }  // namespace c3ws::ui

@@ -131,6 +131,31 @@ TEST_F(ReadWrite, ReplacingTheGamesOwnExecutable) {
     EXPECT_TRUE(r.messages.size() == 1u);
 }
 
+// A name that was free when the user chose it and is taken by the time of the
+// write (another program made the file meanwhile) is not replaced: the dialog
+// confirmed no such file. One that was taken and confirmed is.
+TEST_F(ReadWrite, OnlyTheFileTheDialogConfirmedIsReplaced) {
+    for (const bool takenBefore : {false, true}) {
+        SCOPED_TRACE(takenBefore ? "taken when chosen: confirmed" : "taken after the dialog");
+        const Bytes planted = fixtures::pseudoRandomBytes(64, 7);
+        Script script = readThenWrite(10, "out.exe");
+        if (takenBefore) fixtures::writeFile(folder.file("out.exe"), planted);
+        script.afterSaveDialog = [&](const std::string& path) {
+            if (!takenBefore) fixtures::writeFile(path, planted);
+        };
+        const Record r = run(script);
+        if (takenBefore) {
+            EXPECT_EQ(fixtures::readFile(folder.file("out.exe")), fixtures::expectedBuild(standInGame(), 10));
+            continue;
+        }
+        EXPECT_EQ(fixtures::readFile(folder.file("out.exe")), planted);
+        ASSERT_EQ(r.messages.size(), 2u);
+        EXPECT_EQ(r.messages[1].title, "写出失败");
+        EXPECT_NE(r.messages[1].text.find("文件已存在"), std::string::npos) << r.messages[1].text;
+        EXPECT_TRUE(r.filesWritten.empty());
+    }
+}
+
 TEST_F(ReadWrite, CancelledDialogWritesNothingAndReenablesTheCommands) {
     putGame();
     const Record r = run(scriptFor({click(Control::读入按钮), click(Control::写出按钮)}));
@@ -271,6 +296,9 @@ TEST_F(ReadWrite, AFailedWriteSaysWhyAndLeavesTheTargetAsItWas) {
         {"append-only folder", sys::FileError::folderLocked, "只可追加或不可更改"},
         {"temporary file removed", sys::FileError::temporaryGone, "临时文件被其他程序删除了"},
         {"a stream's name", sys::FileError::namesStream, "数据流"},
+        {"the folder moved meanwhile", sys::FileError::folderMoved, "被移动、改名或删除了"},
+        {"a link of a kind not followed", sys::FileError::unfollowableLink, "不跟随的一种链接"},
+        {"a folder of the system's own", sys::FileError::systemFolder, "系统自己的文件夹"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,6 +316,34 @@ TEST_F(ReadWrite, AFailedWriteSaysWhyAndLeavesTheTargetAsItWas) {
         EXPECT_NE(r.messages[1].text.find(folder.file("old.exe")), std::string::npos);
         EXPECT_EQ(fixtures::readFile(folder.file("old.exe")), (Bytes{1, 2, 3}));
         EXPECT_TRUE(r.enabled.at(Control::写出按钮));
+    }
+}
+
+// A link not followed is named with where it points, and why, for each reason.
+TEST_F(ReadWrite, ALinkNotFollowedIsNamedWithItsReason) {
+    struct Case {
+        sys::LinkRefusal why;
+        sys::FileError error;
+        const char* says;
+    };
+    static constexpr Case cases[] = {
+        {sys::LinkRefusal::othersLink, sys::FileError::unsafeLink, "它属于其他用户（PC\\owner）"},
+        {sys::LinkRefusal::othersMayChange, sys::FileError::unsafeLink, "其他用户（BUILTIN\\Users）可以改动它所指向的地方"},
+        {sys::LinkRefusal::unreadable, sys::FileError::unsafeLink, "无法读出它的所有者或权限"},
+        {sys::LinkRefusal::onShare, sys::FileError::unsafeLink, "它位于网络共享上"},
+        {sys::LinkRefusal::unmappedOwner, sys::FileError::unsafeLink, "没有映射"},
+        {sys::LinkRefusal::unknownKind, sys::FileError::unfollowableLink, "本软件不跟随的一种链接"},
+        {sys::LinkRefusal::outsideDrives, sys::FileError::unfollowableLink, "通向所有驱动器之外"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        Script script = readThenWrite(10, "out.exe");
+        script.failWrite = c.error;
+        script.refusedLink = sys::RefusedLink{"C:\\Games\\c3", "D:\\real", "PC\\owner", c.why, "BUILTIN\\Users"};
+        const Record r = run(script);
+        ASSERT_EQ(r.messages.size(), 2u);
+        expectErrorSaying(r.messages[1], "写出失败", c.says);
+        EXPECT_NE(r.messages[1].text.find("链接 C:\\Games\\c3 指向 D:\\real"), std::string::npos) << r.messages[1].text;
     }
 }
 

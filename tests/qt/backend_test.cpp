@@ -287,7 +287,32 @@ TEST_F(SaveDialog, OffersTheSetUpAndReturnsTheNameAsTyped) {
         dialog->selectFile(QStringLiteral("no-extension"));
         static_cast<QDialog*>(dialog)->accept();  // as the Save button does
     });
-    EXPECT_EQ(askSaveFileName(setup), folder.file("no-extension"));
+    const std::optional<SaveChoice> choice = askSaveFileName(setup);
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->path, folder.file("no-extension"));
+    EXPECT_FALSE(choice->replaceConfirmed) << "a new name is no file confirmed for replacing";
+}
+
+// A name taken is returned only once the user has confirmed it, and as confirmed.
+TEST_F(SaveDialog, ANameTakenIsReturnedAsConfirmed) {
+    fixtures::writeFile(folder.file("taken.exe"), {1, 2, 3});
+    bool asked = false;
+    onNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QStringLiteral("taken.exe"));
+        QTimer::singleShot(0, [&] {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            asked = question != nullptr;
+            if (question != nullptr) question->button(QMessageBox::Yes)->click();
+        });
+        static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+    });
+    const std::optional<SaveChoice> choice = askSaveFileName(setup);
+    EXPECT_TRUE(asked) << "the dialog asks before it returns a name taken";
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->path, folder.file("taken.exe"));
+    EXPECT_TRUE(choice->replaceConfirmed);
 }
 
 TEST_F(SaveDialog, CancelGivesNothing) {

@@ -75,7 +75,7 @@ TEST(WindowFileServices, WriteWholeFile) {
         if (c.existing) fixtures::writeFile(path, before);
         if (c.permissions) fs::permissions(path, *c.permissions);
 
-        EXPECT_EQ(writeWholeFile(path, c.bytes, sys::SourceRights{}).error, c.error);
+        EXPECT_EQ(writeWholeFile(path, c.bytes, sys::SourceRights{}, sys::IfExists::replace).error, c.error);
         if (c.error == FileError::none) {
             EXPECT_TRUE(holds(path, c.bytes));
         } else if (c.existing) {
@@ -91,7 +91,7 @@ TEST(WindowFileServices, WriteWholeFile) {
 TEST(WindowFileServices, ReadBackAndExistence) {
     const fixtures::TemporaryFolder folder;
     const Bytes build = fixtures::pseudoRandomBytes(1'200'000, 7);
-    ASSERT_EQ(writeWholeFile(folder.file("out.exe"), build, sys::SourceRights{}).error, FileError::none);
+    ASSERT_EQ(writeWholeFile(folder.file("out.exe"), build, sys::SourceRights{}, sys::IfExists::replace).error, FileError::none);
     const sys::FileRead read = readWholeFile(folder.file("out.exe"));
     EXPECT_EQ(read.error, FileError::none);
     EXPECT_EQ(asBytes(read.bytes), build);
