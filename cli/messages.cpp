@@ -341,8 +341,8 @@ std::string written(const std::string& path, const std::string& writtenAs, Resol
     if (writtenAs.empty()) {
         return say("已写出 " + quoted(path) + "（" + what + "）\n", "wrote " + quoted(path) + " (" + what + ")\n");
     }
-    return say("已写出 " + quoted(path) + "，经链接写入的是 " + quoted(writtenAs) + "（" + what + "）\n",
-               "wrote " + quoted(path) + ", through a link to " + quoted(writtenAs) + " (" + what + ")\n");
+    return say("已写出 " + quoted(path) + "，实际写入的文件是 " + quoted(writtenAs) + "（" + what + "）\n",
+               "wrote " + quoted(path) + " as the file " + quoted(writtenAs) + " (" + what + ")\n");
 }
 
 std::string standardOutputFailed(sys::OutputError error) {

@@ -55,7 +55,8 @@ std::optional<Outcome> buildFailure(const BuiltImage& built, const std::string& 
 std::string outputExists(const std::string& path);
 std::string unwritableOutput(const std::string& path, const sys::WriteResult& result);
 std::string buildRefused(ResolutionItem item);
-// writtenAs: the file actually written where a link was followed (WriteResult).
+// writtenAs: the file actually written, where it is not the path as given: a
+// link was followed, or the system dropped dots or spaces from its end (WriteResult).
 std::string written(const std::string& path, const std::string& writtenAs, ResolutionItem item, std::size_t size);
 
 // Standard output did not take the text (console.h); the line for stderr.

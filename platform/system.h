@@ -116,7 +116,9 @@ struct WriteResult {
     FileError error = FileError::none;
     std::optional<RefusedLink> link;  // with unsafeLink, deletedFile and linkElsewhere
     std::string owner;       // with othersFile: whose file it is
-    std::string writtenAs;   // on success through a link: the file actually written
+    std::string writtenAs;   // on success, where it is not the path given: the file actually
+                             // written (through a link; without the dots or spaces Windows
+                             // drops from the end of a name)
     std::string leftBehind;  // a temporary file that could not be removed after a failure
 
     static WriteResult failure(FileError error, std::optional<RefusedLink> link = std::nullopt) {

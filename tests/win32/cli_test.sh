@@ -141,6 +141,53 @@ case $case_name in
       check "round $round: no temporary file" test -z "$(find . -name '.c3widescreen-*')"
     done
     ;;
+  folder-swap)
+    # Two game folders swapped again and again by a host program while runs
+    # build beside their input: a build lands beside the c3.exe it was made
+    # from, or nothing is written and the words say what moved; never a
+    # success for a build elsewhere, never "in use", "too large" or an unknown
+    # error for a folder that moved.
+    mkdir -p A B
+    run "$fixture" stand-in A/c3.exe && run "$fixture" stand-in B/c3.exe 1300000 || exit 1
+    run "$fixture" expected A/c3.exe 10 A/expected.exe && run "$fixture" expected B/c3.exe 10 B/expected.exe || exit 1
+    written=0 refused=0
+    for round in $(seq 1 12); do
+      rm -f stop A/1920x1080.exe B/1920x1080.exe
+      ( while [[ ! -e stop ]]; do mv A T && mv B A && mv T B; sleep 0.0$((RANDOM % 5)); done ) & swapper=$!
+      run "$cli" patch --item 10 --input 'A\c3.exe' > out.txt 2> err.txt
+      status=$?
+      touch stop; wait "$swapper"
+      builds=$(ls A/1920x1080.exe B/1920x1080.exe 2>/dev/null | wc -l)
+      if [[ $status -eq 0 ]]; then
+        written=$((written + 1))
+        check "round $round: one build ($builds)" test "$builds" -eq 1
+        for f in A B; do
+          [[ -e $f/1920x1080.exe ]] && check "round $round: the build in $f is of the c3.exe beside it" \
+            same_files "$f/1920x1080.exe" "$f/expected.exe"
+        done
+      else
+        refused=$((refused + 1))
+        check "round $round: refused ($status), no build made" test "$builds" -eq 0
+        check "round $round: true words: $(tr -d '\r' < err.txt)" \
+          bash -c "! grep -qE '正被其他程序使用|未知的系统错误|太大' err.txt"
+      fi
+      # Wine deletes by the path a file was made under: a temporary file in a
+      # folder moved meanwhile stays, and the words must say so.
+      left=$(find A B -name '.c3widescreen-*' | wc -l)
+      [[ $left -eq 0 ]] || check "round $round: the temporary file left is named" grep -q '临时文件' err.txt
+      find A B -name '.c3widescreen-*' -delete
+    done
+    echo "$written written, $refused refused"
+    ;;
+  name-as-written)
+    # Windows drops the dots and spaces a name ends in: the line names the
+    # file as it was written, not as it was typed.
+    run "$cli" patch --item 10 --input c3.exe --output 'out.exe. ' > out.txt 2> err.txt
+    check "exit status 0" test $? -eq 0
+    check "out.exe written" test -e out.exe
+    check "the line names out.exe as the file written: $(tr -d '\r' < out.txt)" \
+      grep -q '实际写入的文件是 “out.exe”' out.txt
+    ;;
   killed-mid-write)
     # Killed at moments spread over a whole run: the target is the old file or
     # the whole build, and the temporary file goes with the process.

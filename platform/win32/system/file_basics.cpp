@@ -1,6 +1,5 @@
 #include "platform/win32/system/file_basics.h"
 
-#include <cwctype>
 
 namespace c3ws::sys {
 namespace {
@@ -51,9 +50,6 @@ FileError errorFrom(DWORD code) {
     }
 }
 
-bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 std::wstring fullPath(const std::wstring& path) {
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
@@ -66,14 +62,6 @@ std::wstring fullPath(const std::wstring& path) {
         }
         full.resize(length);
     }
-}
-
-bool startsWithFolded(std::wstring_view text, std::wstring_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::towlower(text[i]) != std::towlower(prefix[i])) return false;
-    }
-    return true;
 }
 
 FileError kindOf(HANDLE file) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/system.h"
+#include "platform/win32/system/path_text.h"
 
 namespace c3ws::sys {
 
@@ -32,6 +33,8 @@ public:
     }
     bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
     HANDLE get() const { return handle_; }
+    // Hands the handle over: the caller closes it.
+    HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
     bool close() {
         if (!valid()) return true;
         const bool closed = CloseHandle(handle_) != 0;
@@ -43,14 +46,9 @@ private:
     HANDLE handle_;
 };
 
-bool isSeparator(wchar_t c);
-bool isSeparator(char c);
-
 // The full form of a path, as the system resolves it: "Q:c3.exe" against Q:'s
 // current folder, "NUL" or "COM1.txt" to the device "\\.\NUL".
 std::wstring fullPath(const std::wstring& path);
-
-bool startsWithFolded(std::wstring_view text, std::wstring_view prefix);
 
 // What an open handle is, when it is not a file on a disk.
 FileError kindOf(HANDLE file);

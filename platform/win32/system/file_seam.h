@@ -14,9 +14,9 @@ enum class Step {
 };
 
 struct FileSeam {
-    // The owner, as a SID string, of the link or leftover file at that path as
-    // the walk shows it; empty: ask the system.
-    std::wstring (*ownerOf)(const std::wstring& shownPath) = nullptr;
+    // The owner, as a SID string, of the object the system places at that
+    // path (under Wine, what a host link leads to); empty: ask the system.
+    std::wstring (*ownerOf)(const std::wstring& placedAt) = nullptr;
     void (*pause)(Step) = nullptr;
 };
 

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "platform/system.h"
-#include "platform/win32/system/file_basics.h"
+#include "platform/win32/system/file_namespace.h"
 
 namespace c3ws::sys {
 
 class HeldFolder {
 public:
-    Handle folder;
+    Held folder;
     std::wstring shown;  // as the walk reached it: "" or ending in a separator
 };
 

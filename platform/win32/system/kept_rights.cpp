@@ -2,7 +2,11 @@
 
 #include <aclapi.h>
 
+#include <vector>
+
+#include "platform/win32/system/access_list.h"
 #include "platform/win32/system/file_basics.h"
+#include "platform/win32/system/trust.h"
 
 namespace c3ws::sys {
 namespace {
@@ -47,23 +51,27 @@ bool KeptRights::readFrom(HANDLE file) {
     return true;
 }
 
-FileError KeptRights::passOn(HANDLE file, bool mayChangeRights) const {
+FileError KeptRights::passOn(HANDLE file, bool mayChangeRights, const Caller& caller) const {
     FILE_BASIC_INFO basic{};  // times left at zero: unchanged
     basic.FileAttributes = (attributes_ & keptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
     if (!SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)) return errorFrom(GetLastError());
 
     if (ownEntries_) {
         // The DACL as it was, inherited entries and all: the folder is the same.
+        std::vector<std::uint8_t> kept =
+            withoutOthersWrites({reinterpret_cast<const std::uint8_t*>(dacl_), dacl_->AclSize}, caller);
         SECURITY_DESCRIPTOR descriptor;
         const SECURITY_DESCRIPTOR_CONTROL carried = SE_DACL_PROTECTED | SE_DACL_AUTO_INHERITED;
-        if (!mayChangeRights || !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
-            !SetSecurityDescriptorDacl(&descriptor, TRUE, dacl_, FALSE) ||
+        if (!mayChangeRights || kept.empty() || !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+            !SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<PACL>(kept.data()), FALSE) ||
             !SetSecurityDescriptorControl(&descriptor, carried, control_ & carried) ||
             !SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, &descriptor)) {
             return FileError::protectedFile;
         }
     }
-    if (owner_ != nullptr && mayChangeRights && !sameOwner(file, owner_)) {
+    if (owner_ != nullptr && mayChangeRights && isTrusted(caller, sidText({static_cast<const std::uint8_t*>(owner_),
+                                                                            GetLengthSid(owner_)})) &&
+        !sameOwner(file, owner_)) {
         // Only where the caller may give it that owner (its own groups, or the
         // right to restore files); otherwise the caller owns the new file.
         SECURITY_DESCRIPTOR descriptor;

@@ -2,9 +2,12 @@
 // whether it is indexed), and its owner and DACL where the program may set
 // them on the file that replaces it. The new file is made in the same folder,
 // so it inherits what the old one inherited; the old one's own entries (a
-// deny entry, rights narrowed, inheritance cut off) are carried over whole, and
+// deny entry, rights narrowed, inheritance cut off) are carried over, and
 // where they cannot be, the file is not replaced: it never ends up with more
-// access than it had. The new content is marked for backup (archive).
+// access than it had. New content takes no one's say over it from the old
+// file: an entry of its own that let someone outside the trusted set
+// (trust.h) change it keeps only what else it gave, and such an owner is not
+// kept. The new content is marked for backup (archive).
 #pragma once
 
 #include <windows.h>
@@ -12,6 +15,7 @@
 #include <memory>
 
 #include "platform/system.h"
+#include "platform/win32/system/file_namespace.h"
 
 namespace c3ws::sys {
 
@@ -21,7 +25,7 @@ public:
     // where that was granted; false where its rights could not be read.
     bool readFrom(HANDLE file);
     // Gives them to the file that replaces it.
-    FileError passOn(HANDLE file, bool mayChangeRights) const;
+    FileError passOn(HANDLE file, bool mayChangeRights, const Caller& caller) const;
 
 private:
     struct Freer {

@@ -12,6 +12,7 @@
 
 #include "platform/system.h"
 #include "platform/win32/system/file_basics.h"
+#include "platform/win32/system/file_namespace.h"
 #include "platform/win32/system/held_folder.h"
 #include "platform/win32/system/path_walk.h"
 #include "platform/win32/system/wide_text.h"
@@ -42,12 +43,17 @@ bool look(HANDLE file, Look& seen) {
 }  // namespace
 
 FileRead readWholeFile(const std::string& path, KeepFolder keep) {
-    Walked walked = walkPath(win32::widen(path), WalkFor::reading);
+    FileNamespace& files = systemNamespace();
+    Walked walked = walkPath(files, win32::widen(path), keep == KeepFolder::yes ? WalkFor::readingWithFolder : WalkFor::reading);
     if (walked.error != FileError::none) return FileRead::failure(walked.error, walked.refusedLink);
-    const HANDLE file = walked.entry.get();
-    if (const FileError kind = kindOf(file); kind != FileError::none) return FileRead::failure(kind);
+    const HANDLE file = reinterpret_cast<HANDLE>(walked.entry.value());
+    // Its size and time are taken first: Wine reads the file's first bytes to
+    // tell its kind, and what changes from then on must show.
     Look before;
-    if (!look(file, before)) return FileRead::failure(errorFrom(GetLastError()));
+    const bool looked = look(file, before);
+    const DWORD lookFailure = GetLastError();
+    if (const FileError kind = kindOf(file); kind != FileError::none) return FileRead::failure(kind);
+    if (!looked) return FileRead::failure(errorFrom(lookFailure));
     if (static_cast<std::uint64_t>(before.size.QuadPart) > largestFileSize) return FileRead::failure(FileError::tooLarge);
 
     FileRead result;

@@ -11,7 +11,8 @@
 
 #include "platform/win32/system/file_seam.h"
 #include "platform/win32/system/nt_file.h"
-#include "platform/win32/system/link_rule.h"
+#include "platform/win32/system/file_namespace.h"
+#include "platform/win32/system/trust.h"
 
 extern "C" {
 BOOLEAN NTAPI SystemFunction036(PVOID buffer, ULONG length);  // RtlGenRandom, advapi32
@@ -183,8 +184,11 @@ DWORD Temporary::moveTo(const std::wstring& target, bool replace) {
     const NTSTATUS status =
         NtSetInformationFile(file_.get(), &io, rename, static_cast<ULONG>(buffer.size()), FileRenameInformation);
     if (!NT_SUCCESS(status)) return RtlNtStatusToDosError(status);
+    // The file has the target's name now, its bytes flushed: whatever closing
+    // it says, the write is done.
     name_.clear();
-    return file_.close() ? ERROR_SUCCESS : GetLastError();
+    file_.close();
+    return ERROR_SUCCESS;
 }
 
 bool Temporary::discard() {
@@ -198,19 +202,23 @@ void removeAbandonedTemporaries(HANDLE folder) {
     for (const std::wstring& name : namesOfPattern(folder)) {
         const std::optional<Owner> owner = ownerOfName(name);
         if (!owner || (owner->pid == GetCurrentProcessId() && owner->start == ownStart())) continue;
-        Handle file;
+        Handle opened;
         // No sharing: a file its process still has open is not taken from it.
         if (!NT_SUCCESS(nt::open(folder, name, DELETE | READ_CONTROL | FILE_READ_ATTRIBUTES, 0, FILE_OPEN,
-                                 FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, file))) {
+                                 FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, opened))) {
             continue;
         }
         DWORD attributes = 0, tag = 0;
-        if (!nt::attributesOf(file.get(), attributes, tag) || tag != 0 ||
+        if (!nt::attributesOf(opened.get(), attributes, tag) || tag != 0 ||
             (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
             continue;
         }
-        if (!isCaller(ownerOf(file.get(), name)) || !processGone(*owner)) continue;
-        setDeletion(file.get(), true);
+        FileNamespace& files = systemNamespace();
+        const Held file(files, reinterpret_cast<std::uintptr_t>(opened.release()));
+        // The caller's, or, elevated, made under the Administrators it then makes files as.
+        const std::optional<std::wstring> fileOwner = files.securityOf(file).owner;
+        if (!fileOwner || !isCallersOwn(files.caller(), *fileOwner) || !processGone(*owner)) continue;
+        setDeletion(reinterpret_cast<HANDLE>(file.value()), true);
     }
 }
 

@@ -4,7 +4,8 @@
 // of the system (or of Wine's server) can still leave it; its name says whose
 // it is, ".c3widescreen-PID-START-RANDOM.tmp" with START the time its process
 // started as the system counts it, so that a later run in the folder can prove
-// it abandoned (the caller's, its process gone) and remove it.
+// it abandoned (the caller's, or where the caller runs elevated the
+// Administrators' it is made as; its process gone) and remove it.
 #pragma once
 
 #include <windows.h>

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "platform/system.h"
 #include "platform/win32/system/file_basics.h"
@@ -14,8 +15,10 @@
 #include "platform/win32/system/held_folder.h"
 #include "platform/win32/system/kept_rights.h"
 #include "platform/win32/system/nt_file.h"
+#include "platform/win32/system/path_text.h"
 #include "platform/win32/system/path_walk.h"
 #include "platform/win32/system/target_checks.h"
+#include "platform/win32/system/file_namespace.h"
 #include "platform/win32/system/temporary_file.h"
 #include "platform/win32/system/wide_text.h"
 
@@ -44,57 +47,57 @@ void pause(seam::Step step) {
     if (const auto hook = seam::fileSeam().pause) hook(step);
 }
 
+HANDLE handleOf(const sys::Held& held) { return reinterpret_cast<HANDLE>(held.value()); }
+
+// A rename that failed tells of the folder or the target, never of the bytes:
+// no "too large" or "out of memory" for it. Made relative to the folder held,
+// with the file held, it finds neither missing unless the system looks them up
+// by a path that has gone: the folder was moved under it (Wine keeps paths
+// where Windows keeps handles).
+FileError renameError(DWORD failure) {
+    if (failure == ERROR_INVALID_HANDLE) return FileError::folderMoved;  // Wine, once the path has gone
+    const FileError error = errorFrom(failure);
+    if (error == FileError::tooLarge) return FileError::other;
+    return error == FileError::notFound ? FileError::folderMoved : error;
+}
+
 }  // namespace
 
 struct WriteTarget::Held {
     IfExists ifExists = IfExists::replace;
     Walked walked;
-    nt::Identity identity;
+    std::wstring given;  // the last name as the caller gave it
+    FileIdentity identity;
     bool existed = false;  // the checks found the target
     bool exists() const { return existed; }
 };
 
 WriteTarget::WriteTarget(const std::string& path, IfExists ifExists) : held_(std::make_unique<Held>()) {
-    held_->walked = walkPath(win32::widen(path), WalkFor::writing);
+    const std::wstring wide = win32::widen(path);
+    held_->walked = walkPath(systemNamespace(), wide, WalkFor::writing);
+    std::size_t start = wide.find_last_of(L"\\/");
+    if (start == std::wstring::npos) start = wide.size() >= 2 && wide[1] == L':' ? 1 : std::wstring::npos;
+    held_->given = wide.substr(start == std::wstring::npos ? 0 : start + 1);
     check(ifExists);
 }
 
 WriteTarget::WriteTarget(const HeldFolder& folder, const std::string& name, IfExists ifExists)
     : held_(std::make_unique<Held>()) {
-    held_->walked = walkPathFrom(folder.folder.get(), folder.shown, win32::widen(name), WalkFor::writing);
+    held_->given = win32::widen(name);
+    held_->walked = walkPathFrom(systemNamespace(), folder.folder, folder.shown, held_->given, WalkFor::writing);
     check(ifExists);
 }
 
 void WriteTarget::check(IfExists ifExists) {
     Held& held = *held_;
     held.ifExists = ifExists;
-    const Walked& walked = held.walked;
-    if (walked.error != FileError::none) {
-        checked_ = WriteResult::failure(walked.error, walked.refusedLink);
-        return;
-    }
-    held.existed = walked.entry.valid();
-    if (!held.exists()) return;
-    if (const FileError kind = kindOf(walked.entry.get()); kind != FileError::none) {
-        checked_.error = kind;
-        return;
-    }
-    DWORD attributes = 0;
-    if (!nt::identityOf(walked.entry.get(), held.identity, attributes)) {
-        checked_.error = errorFrom(GetLastError());
-        return;
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        checked_.error = FileError::isFolder;
-        return;
-    }
-    if (ifExists == IfExists::refuse) {
-        checked_.error = FileError::exists;
-        return;
-    }
-    // Windows refuses to rename over a read-only file, administrators too; Wine
-    // does not. Refuse it here so both keep the file, and say why.
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) checked_.error = FileError::readOnlyFile;
+    FileNamespace& files = systemNamespace();
+    checked_ = checkWalkedTarget(files, held.walked, ifExists);
+    held.existed = held.walked.entry.valid();
+    if (checked_.error != FileError::none || !held.exists()) return;
+    const std::optional<FileIdentity> identity = files.identityOf(held.walked.entry);
+    if (!identity) checked_.error = FileError::other;
+    else held.identity = *identity;
 }
 
 WriteTarget::~WriteTarget() = default;
@@ -104,11 +107,12 @@ WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes, const Source
     if (checked_.error != FileError::none) return checked_;
     Held& held = *held_;
     Walked& walked = held.walked;
-    const HANDLE folder = walked.folder.get();
+    FileNamespace& files = systemNamespace();
+    const HANDLE folder = handleOf(walked.folder);
 
     removeAbandonedTemporaries(folder);
     KeptRights kept;
-    if (held.exists() && !kept.readFrom(walked.entry.get())) return WriteResult::failure(FileError::protectedFile);
+    if (held.exists() && !kept.readFrom(handleOf(walked.entry))) return WriteResult::failure(FileError::protectedFile);
 
     Temporary temporary(folder);
     if (const DWORD failure = temporary.create(); failure != ERROR_SUCCESS) {
@@ -119,16 +123,17 @@ WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes, const Source
     // target's, never the folder's.
     const auto failed = [&](FileError error) {
         WriteResult result = WriteResult::failure(error);
-        if (!temporary.discard()) {
-            const std::size_t separator = walked.shown.find_last_of(L'\\');
-            const std::wstring folderShown = separator == std::wstring::npos ? L"" : walked.shown.substr(0, separator + 1);
-            result.leftBehind = win32::narrow(folderShown + temporary.name());
+        // Looked for again in the folder held: Wine deletes a file by the path
+        // it was made under, which misses it once its folder has moved.
+        const std::wstring name = temporary.name();
+        if (!temporary.discard() || files.open(walked.folder, name, OpenAs::look).outcome == Opening::opened) {
+            result.leftBehind = win32::narrow(walked.folderShown + name);
         }
         return result;
     };
     if (!writeAll(temporary.handle(), bytes)) return failed(errorFrom(GetLastError()));
     if (held.exists()) {
-        if (const FileError error = kept.passOn(temporary.handle(), temporary.mayChangeRights());
+        if (const FileError error = kept.passOn(temporary.handle(), temporary.mayChangeRights(), files.caller());
             error != FileError::none) {
             return failed(error);
         }
@@ -138,29 +143,26 @@ WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes, const Source
 
     // Right before the rename: the entry replaced is the file the checks saw.
     // The checked file is let go only now: a file still open cannot be renamed over.
-    walked.entry.close();
+    walked.entry.reset();
     if (held.exists()) {
-        Handle entry;
-        nt::Identity now;
-        DWORD attributes = 0;
-        if (!NT_SUCCESS(nt::open(folder, walked.name, FILE_READ_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN,
-                                 FILE_OPEN_REPARSE_POINT, entry)) ||
-            !nt::identityOf(entry.get(), now, attributes) || !(now == held.identity)) {
-            return failed(FileError::targetChanged);
-        }
+        const Opened entry = files.open(walked.folder, walked.name, OpenAs::look);
+        const std::optional<FileIdentity> now =
+            entry.outcome == Opening::opened ? files.identityOf(entry.held) : std::nullopt;
+        if (!now || !(*now == held.identity)) return failed(FileError::targetChanged);
     }
     // A target the checks did not find is never replaced: one that appeared since stays.
     const DWORD failure = temporary.moveTo(walked.name, held.exists());
     if (failure == ERROR_SUCCESS) {
         WriteResult result;
-        if (walked.throughLink) result.writtenAs = win32::narrow(walked.shown);
+        // Named as written where that is not the name given: through a link,
+        // or with the trailing dots and spaces the system drops from a name.
+        if (walked.throughLink || walked.name != held.given) result.writtenAs = win32::narrow(walked.shown);
         return result;
     }
     if (failure == ERROR_ALREADY_EXISTS || failure == ERROR_FILE_EXISTS) {
         return failed(held.ifExists == IfExists::refuse ? FileError::exists : FileError::targetChanged);
     }
-    return failed(whyNotReplaced(folder, walked.name, held.exists(), errorFrom(failure)));
+    return failed(whyNotReplaced(files, walked.folder, walked.name, held.exists(), renameError(failure)));
 }
 
 }  // namespace c3ws::sys
