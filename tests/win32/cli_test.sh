@@ -179,6 +179,20 @@ case $case_name in
     done
     echo "$written written, $refused refused"
     ;;
+  beside-the-file-read)
+    # An input reached through a host link (a junction's stand-in under Wine):
+    # the default output goes into the folder of the file read, the one the
+    # walk ended in, and the line names it there.
+    mkdir -p game shortcut
+    mv c3.exe game/c3.exe
+    ln -s "$folder/game/c3.exe" shortcut/c3.exe
+    run "$fixture" expected game/c3.exe 10 expected.exe
+    run "$cli" patch --item 10 --input 'shortcut\c3.exe' > out.txt 2> err.txt
+    check "exit status 0" test $? -eq 0
+    check "the build beside the file read" same_files game/1920x1080.exe expected.exe
+    check "nothing beside the link" test ! -e shortcut/1920x1080.exe
+    check "the line names the folder of the file read: $(tr -d '\r' < out.txt)" grep -q 'game\\1920x1080.exe' out.txt
+    ;;
   name-as-written)
     # Windows drops the dots and spaces a name ends in: the line names the
     # file as it was written, not as it was typed.
