@@ -53,14 +53,14 @@ Bytes acl(const std::vector<Bytes>& entries) {
     return bytes;
 }
 
-TEST(AccessLists, SidsReadAsWindowsWritesThem) {
+TEST(WindowsAccessLists, SidsReadAsWindowsWritesThem) {
     EXPECT_EQ(sys::utf8Of(sys::sidText(administrators)), "S-1-5-32-544");
     EXPECT_EQ(sys::utf8Of(sys::sidText(caller)), "S-1-5-21-1000-2000-3000-1001");
     EXPECT_EQ(sys::utf8Of(sys::sidText(Bytes{1, 1, 0, 0, 0, 0, 0, 0})), "");  // cut short
     EXPECT_EQ(sys::utf8Of(sys::sidText(Bytes{1, 0, 0x01, 0, 0, 0, 0, 0})), "S-1-0x010000000000");
 }
 
-TEST(AccessLists, EntriesReadWithTheirSids) {
+TEST(WindowsAccessLists, EntriesReadWithTheirSids) {
     std::vector<sys::AccessEntry> read;
     ASSERT_TRUE(sys::readAccessList(acl({entry(0, 0x10, modify, authenticated), objectEntry(0x2, users)}), read));
     ASSERT_EQ(read.size(), 2u);
@@ -75,7 +75,7 @@ TEST(AccessLists, EntriesReadWithTheirSids) {
     EXPECT_FALSE(sys::readAccessList(cut, read));
 }
 
-TEST(AccessLists, AReplacedFileKeepsNoOnesWayToChangeIt) {
+TEST(WindowsAccessLists, AReplacedFileKeepsNoOnesWayToChangeIt) {
     const sys::Caller who{callerSid, callerSid, false};
     const Bytes before = acl({
         entry(1, 0, 0x2, other),                        // a deny entry: kept as it is

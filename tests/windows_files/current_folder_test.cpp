@@ -12,7 +12,7 @@
 namespace c3ws::wintest {
 namespace {
 
-TEST(CurrentFolder, ItsOwnPathIsWalkedUnderTheRule) {
+TEST(WindowsCurrentFolder, ItsOwnPathIsWalkedUnderTheRule) {
     struct Case {
         const char* name;
         std::function<void(MemoryNamespace&)> setUp;

@@ -27,7 +27,7 @@ std::vector<std::uint8_t> utf16(std::initializer_list<std::wstring_view> strings
     return bytes;
 }
 
-TEST(LinkTexts, LeadWhereWindowsReadsThem) {
+TEST(WindowsLinkTexts, LeadWhereWindowsReadsThem) {
     struct Case {
         const char* name;
         std::function<void(MemoryNamespace&)> setUp;
@@ -149,7 +149,7 @@ TEST(LinkTexts, LeadWhereWindowsReadsThem) {
 }
 
 // The data as FSCTL_GET_REPARSE_POINT gives it, typed out byte by byte.
-TEST(LinkTexts, AreReadFromTheReparseData) {
+TEST(WindowsLinkTexts, AreReadFromTheReparseData) {
     const std::vector<std::uint8_t> junction = {
         0x03, 0x00, 0x00, 0xA0, 0x20, 0x00, 0x00, 0x00,  // tag, length 32, reserved
         0x00, 0x00, 0x0E, 0x00, 0x10, 0x00, 0x04, 0x00,  // substitute at 0 (14 bytes), print at 16 (4 bytes)

@@ -34,7 +34,7 @@ Dacl withEntry(Dacl dacl, AccessEntry entry) {
     return dacl;
 }
 
-TEST(Links, FollowedOnlyWhereTrustedAndChangedByNoOneElse) {
+TEST(WindowsLinks, FollowedOnlyWhereTrustedAndChangedByNoOneElse) {
     struct Case {
         const char* name;
         std::function<void(GameFolder&)> setUp;
@@ -155,7 +155,7 @@ TEST(Links, FollowedOnlyWhereTrustedAndChangedByNoOneElse) {
 }
 
 // A symbolic link to a file is judged as a junction is, as the last name too.
-TEST(Links, AFileLinkAsTheLastNameIsJudgedAlike) {
+TEST(WindowsLinks, AFileLinkAsTheLastNameIsJudgedAlike) {
     for (const bool others : {false, true}) {
         SCOPED_TRACE(others ? "Users may rewrite it" : "private");
         MemoryNamespace files;
@@ -180,7 +180,7 @@ TEST(Links, AFileLinkAsTheLastNameIsJudgedAlike) {
 
 // On a share the server decides where a link leads: no link there is followed,
 // whoever owns it, while plain folders and files on it are used as any.
-TEST(Links, NoneFollowedOnANetworkShare) {
+TEST(WindowsLinks, NoneFollowedOnANetworkShare) {
     struct Case {
         const char* name;
         std::function<void(MemoryNamespace&)> setUp;

@@ -15,7 +15,7 @@ namespace {
 
 using Node = MemoryNamespace::Node;
 
-TEST(TargetChecks, AnotherUsersFileIsReplacedOnlyWhereThatUserHasNoSay) {
+TEST(WindowsTargetChecks, AnotherUsersFileIsReplacedOnlyWhereThatUserHasNoSay) {
     struct Case {
         const char* name;
         std::optional<std::wstring> owner;
@@ -54,7 +54,7 @@ TEST(TargetChecks, AnotherUsersFileIsReplacedOnlyWhereThatUserHasNoSay) {
     }
 }
 
-TEST(TargetChecks, RefuseWhatIsNoFileToReplace) {
+TEST(WindowsTargetChecks, RefuseWhatIsNoFileToReplace) {
     struct Case {
         const char* name;
         std::function<void(MemoryNamespace&)> setUp;
@@ -85,7 +85,7 @@ TEST(TargetChecks, RefuseWhatIsNoFileToReplace) {
     }
 }
 
-TEST(TargetChecks, ARefusedRenameIsNamedByWhatHoldsTheFile) {
+TEST(WindowsTargetChecks, ARefusedRenameIsNamedByWhatHoldsTheFile) {
     struct Case {
         const char* name;
         std::function<void(Node&)> setUp;
@@ -118,7 +118,7 @@ TEST(TargetChecks, ARefusedRenameIsNamedByWhatHoldsTheFile) {
     }
 }
 
-TEST(TargetChecks, ElevatedRunsRemoveTheLeftoversTheyMadeAsAdministrators) {
+TEST(WindowsTargetChecks, ElevatedRunsRemoveTheLeftoversTheyMadeAsAdministrators) {
     struct Case {
         const char* name;
         bool elevated;

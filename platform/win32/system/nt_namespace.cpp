@@ -176,6 +176,11 @@ public:
             // Its owner and rights stay unknown, which refuses it where it is a link.
             status = nt::open(handleOf(folder), name, FILE_READ_ATTRIBUTES, share, FILE_OPEN, options, opened);
         }
+        if (status == nt::statusAccessDenied && as == OpenAs::holdFolder) {
+            // A folder one may put files in but not read the rights of (a drop
+            // box): held all the same; its rights count as unknown.
+            status = nt::open(handleOf(folder), name, access & ~READ_CONTROL, share, FILE_OPEN, options, opened);
+        }
         return outcome(status, std::move(opened));
     }
 
