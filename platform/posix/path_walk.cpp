@@ -192,8 +192,10 @@ Walked walkPathFrom(Descriptor start, std::string startShown, const std::string&
             if (!text) return failed(errorFrom(errno));
             // The owner's name only for a refusal: a lookup of the user database
             // (NSS, perhaps a network directory) is too dear for every link followed.
-            if (!mayFollowLink(info)) {
-                return failed(FileError::unsafeLink, RefusedLink{walked + name, *text, userName(info.st_uid)});
+            if (const std::optional<LinkRefusal> why = linkRefusal(info)) {
+                // An unmapped owner has no name here: the number it shows is everyone's.
+                const std::string owner = *why == LinkRefusal::othersLink ? userName(info.st_uid) : std::string();
+                return failed(FileError::unsafeLink, RefusedLink{walked + name, *text, owner, *why});
             }
             if (++links > mostLinks) return failed(FileError::linkLoop);
 

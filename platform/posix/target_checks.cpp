@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/posix/errors.h"
+#include "platform/posix/file_owner.h"
 #include "platform/posix/user_name.h"
 
 namespace c3ws::sys {
@@ -29,10 +30,13 @@ bool isMountPoint(int entry, int folder) {
 // The kernel's protected_regular rule, whatever the machine's setting: in a
 // sticky folder that others may write, a file is replaced only when it is the
 // caller's or the folder owner's. Another user's file there is theirs to
-// rewrite afterwards, whatever the replacement was.
+// rewrite afterwards, whatever the replacement was. An unmapped owner is
+// nobody in particular: the same number on the file and the folder proves nothing.
 bool mayReplaceIn(const struct stat& file, const struct stat& folder) {
     if ((folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
-    return file.st_uid == ::geteuid() || file.st_uid == folder.st_uid;
+    const OwnerIs owner = whoOwns(file.st_uid);
+    if (owner == OwnerIs::unmapped) return false;
+    return owner == OwnerIs::caller || file.st_uid == folder.st_uid;
 }
 
 // Whether this process may write the very file the walk found: asked of its
@@ -66,7 +70,7 @@ WriteResult checkWalkedTarget(const Walked& walked, IfExists ifExists) {
     if (::fstat(walked.folder.get(), &folder) != 0) return refused(errorFrom(errno));
     if (!mayReplaceIn(walked.info, folder)) {
         WriteResult result = refused(FileError::othersFile);
-        result.owner = userName(walked.info.st_uid);
+        if (whoOwns(walked.info.st_uid) != OwnerIs::unmapped) result.owner = userName(walked.info.st_uid);
         return result;
     }
     // Read-only means read-only for root too, as on Windows: a file nobody may

@@ -51,6 +51,7 @@ using SharedFolders = testing::AsOtherUsers;
 // Another user's file there could be rewritten by that user afterwards, or be a
 // hard link the writer must not be steered into.
 TEST_F(SharedFolders, AnotherUsersFileInAStickyFolderIsNotReplaced) {
+    using testing::UserNamespace;
     struct Case {
         const char* name;
         Who folderOwner;
@@ -58,6 +59,7 @@ TEST_F(SharedFolders, AnotherUsersFileInAStickyFolderIsNotReplaced) {
         Who fileOwner;
         Who writer;
         bool replaced;
+        UserNamespace space = UserNamespace::same;
     };
     static constexpr Case cases[] = {
         {"root over another user's file in /tmp", Who::root, 01777, Who::attacker, Who::root, false},
@@ -68,6 +70,12 @@ TEST_F(SharedFolders, AnotherUsersFileInAStickyFolderIsNotReplaced) {
         {"root over a file of the folder's owner", Who::victim, 01777, Who::victim, Who::root, true},
         {"not sticky: the folder's rights decide", Who::root, 0777, Who::attacker, Who::root, true},
         {"sticky but written by its owner only", Who::root, 01755, Who::attacker, Who::root, true},
+        // Without a map every id reads as the overflow id: the file, the folder
+        // and the caller alike. Nothing then proves the file the caller's.
+        {"unshare -U: another user's file, which reads as the caller's", Who::root, 01777, Who::attacker,
+         Who::victim, false, UserNamespace::unmapped},
+        {"unshare -U: the caller's own file, which reads as anyone's", Who::root, 01777, Who::victim, Who::victim,
+         false, UserNamespace::unmapped},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,13 +88,15 @@ TEST_F(SharedFolders, AnotherUsersFileInAStickyFolderIsNotReplaced) {
         ASSERT_EQ(::chown(target.c_str(), uidOf(c.fileOwner), uidOf(c.fileOwner)), 0);
         ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
 
-        const int error = testing::runAs(uidOf(c.writer), [&] {
+        // The refusal names whose file it is, where this namespace can name them.
+        const std::string owner =
+            c.space == UserNamespace::unmapped ? "" : "uid " + std::to_string(uidOf(c.fileOwner));
+        const int error = testing::runInNamespace(uidOf(c.writer), c.space, [&] {
             const WriteResult result = replaceWholeFile(target, Bytes(30, 0x44));
-            if (result.error == FileError::othersFile && result.owner != "uid " + std::to_string(users.attacker)) {
-                return 100;  // the refusal must name whose file it is
-            }
+            if (result.error == FileError::othersFile && result.owner != owner) return 100;
             return static_cast<int>(result.error);
         });
+        if (error == testing::noNamespace) GTEST_SKIP() << "the kernel makes no user namespace here";
         EXPECT_EQ(error, static_cast<int>(c.replaced ? FileError::none : FileError::othersFile));
         EXPECT_EQ(fixtures::readFile(target), c.replaced ? Bytes(30, 0x44) : Bytes(20, 0x33));
         const FileState after = stateOf(target);
