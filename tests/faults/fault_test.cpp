@@ -264,7 +264,7 @@ TEST_F(Faults, KilledAtAnyMomentLeavesTheTargetWholeAndNoTemporaryFile) {
     ASSERT_EQ(runToEnd(patch(target, true)).status, 0);
     const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
-    const std::regex ownTemporary(R"(\.c3widescreen-\d+-\d+-\d+-[0-9a-f]{16})");
+    const std::regex ownTemporary(R"(\.c3widescreen-([0-9a-f]{32}|0)-([0-9a-f]{32}|0)-\d+-\d+-\d+-[0-9a-f]{16})");
     std::mt19937 random(12);
     std::uniform_int_distribution<long> moment(0, whole.count() * 11 / 10);
     int finished = 0;
