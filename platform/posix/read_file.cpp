@@ -12,6 +12,7 @@
 #include "platform/posix/descriptor.h"
 #include "platform/posix/errors.h"
 #include "platform/posix/held_folder.h"
+#include "platform/posix/kept_rights.h"
 #include "platform/posix/path_walk.h"
 #include "platform/posix/write_seam.h"
 #include "platform/system.h"
@@ -43,7 +44,7 @@ FileRead readWholeFile(const std::string& path, KeepFolder keep) {
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return FileRead::failure(errorFrom(errno));
 
     FileRead result;
-    result.rights.permissions = static_cast<std::uint32_t>(info.st_mode & 0777);
+    result.rights = sourceRightsOf(fd.get(), info);
     try {
         result.bytes.resize(static_cast<std::size_t>(info.st_size));
     } catch (const std::bad_alloc&) {

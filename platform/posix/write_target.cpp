@@ -60,7 +60,7 @@ WriteResult refused(FileError error) { return WriteResult::failure(error); }
 // The bytes into the temporary file and the file into place, under the
 // target's name. The caller removes the temporary file on failure.
 WriteResult publish(const Walked& walked, IfExists ifExists, Temporary& temporary,
-                    std::span<const std::uint8_t> bytes, mode_t newMode) {
+                    std::span<const std::uint8_t> bytes, const SourceRights& source) {
     const int folder = walked.folder.get();
     const bool exists = walked.entry.valid();
     const auto failed = [](int code) { return refused(errorFrom(code)); };
@@ -78,10 +78,16 @@ WriteResult publish(const Walked& walked, IfExists ifExists, Temporary& temporar
 
     // A file that replaces another is private until it has the old one's
     // rights; a new one is made as cp makes a copy: with its input's
-    // permission bits, under the umask or the folder's default ACL.
+    // permission bits, under the umask or the folder's default ACL, and given
+    // no more than its input allowed before a byte is in it.
+    // A build is new content: whatever it was made from, no set-id or sticky bit.
+    const mode_t newMode = static_cast<mode_t>(source.permissions) & 0777;
     if (const int failure = temporary.create(exists ? 0600 : newMode); failure != 0) {
         // Names taken again and again are no target that exists.
         return failure == EEXIST ? refused(FileError::other) : failed(failure);
+    }
+    if (!exists) {
+        if (const int failure = giveNewFileRights(temporary.fd(), source); failure != 0) return failed(failure);
     }
     if (!writeAll(temporary.fd(), bytes)) return failed(errno);
     if (exists) {
@@ -135,9 +141,7 @@ WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes, const Source
     removeAbandonedTemporaries(walked.folder.get());
 
     Temporary temporary(walked.folder.get());
-    // A build is new content: whatever it was made from, no set-id or sticky bit.
-    const mode_t newMode = static_cast<mode_t>(source.permissions) & 0777;
-    WriteResult result = publish(walked, held_->ifExists, temporary, bytes, newMode);
+    WriteResult result = publish(walked, held_->ifExists, temporary, bytes, source);
     if (result.error != FileError::none) {
         // Locked since the checks: the refusal is the folder's, not the user's rights.
         if (result.error == FileError::accessDenied && folderLocked(walked.folder.get())) {

@@ -196,6 +196,36 @@ TEST_F(Adversary, AHardLinkToASetuidProgramGivesNoSetuidBuild) {
     EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
+// The attack as measured: with protected_hardlinks off, another user in the
+// game group hard-links root's 0640 root:shadow file as c3.exe in the shared
+// game folder (2775 root:games). Root's run reads it, and its build, in that
+// setgid folder, takes the group games: the group bits meant for shadow must
+// not come with it, so the planter cannot read a near-copy of root's file.
+TEST_F(Adversary, ABuildInASetgidFolderLendsItsGroupNoBitsOfAnother) {
+    const gid_t games = users.shared, shadow = users.victim;
+    const std::string game = folder.file("game");
+    makeFolder(game, 0, 02775);
+    ASSERT_EQ(::chown(game.c_str(), 0, games), 0);
+    makeOwned(folder.file("secret"), standIn(), 0, 0640);
+    ASSERT_EQ(::chown(folder.file("secret").c_str(), 0, shadow), 0);
+    ASSERT_EQ(::link(folder.file("secret").c_str(), (game + "/c3.exe").c_str()), 0);
+
+    const Ending ending = runToEnd({{"patch", "--item", "10"}, game, std::nullopt, {}, {}, true});
+    EXPECT_EQ(ending.status, 0) << ending.err;
+    const std::string build = game + "/1920x1080.exe";
+    struct stat made {};
+    ASSERT_EQ(::stat(build.c_str(), &made), 0);
+    EXPECT_EQ(made.st_gid, games) << "the setgid folder's group";
+    EXPECT_EQ(made.st_mode & 07777, 0600u) << std::oct << (made.st_mode & 07777);
+    const int opened = testing::runAsMember(users.attacker, games, [&] {
+        const int fd = ::open(build.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0 ? 1 : 0;
+    });
+    EXPECT_EQ(opened, 0) << "the planter reads the build of root's file";
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+}
+
 // A real race, bounded: the attacker swaps their own folder in /tmp with a link
 // to the victim's closed folder as fast as it can, while the victim writes into
 // the attacker's folder again and again. Whatever the timing, the victim's

@@ -8,6 +8,7 @@
 
 #include "platform/system.h"
 #include "tests/app/walk.h"
+#include "tests/system/other_users.h"
 
 namespace c3ws::testing_walk {
 namespace {
@@ -79,6 +80,31 @@ TEST_F(WindowFaults, WriteRefusesWhatMustNotBeReplaced) {
     EXPECT_TRUE(fs::is_fifo(folder.file("fifo.exe")));
     EXPECT_TRUE(fs::is_character_file(folder.file("device.exe")));
     EXPECT_EQ(fixtures::readFile(folder.file("read-only.exe")), Bytes(10, 1));
+}
+
+// The window's Write gives a new file the rights c3.exe had at its Read: in a
+// setgid game folder the build takes the folder's group, and the bits c3.exe
+// gave its own group (a hard link to root's 0640 root:shadow file, say) do not
+// pass to that one.
+TEST_F(WindowFaults, ABuildInASetgidFolderLendsItsGroupNoBitsOfAnother) {
+    const std::optional<testing::OtherUsers> users = testing::otherUsers();
+    if (!users) GTEST_SKIP() << "needs root, to give files other groups (CI runs as root)";
+    const gid_t games = users->shared, shadow = users->victim;
+    ASSERT_EQ(::chown(folder.path().c_str(), 0, games), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 02775), 0);
+    putGame();
+    ASSERT_EQ(::chown(gameFile().c_str(), 0, shadow), 0);
+    ASSERT_EQ(::chmod(gameFile().c_str(), 0640), 0);
+
+    Script script = readAndWrite();
+    const std::string build = folder.file("1920x1080.exe");
+    script.saveAnswers = {build};
+    const Record r = run(script);
+    ASSERT_EQ(r.filesWritten, std::vector<std::string>{build});
+    struct stat made {};
+    ASSERT_EQ(::stat(build.c_str(), &made), 0);
+    EXPECT_EQ(made.st_gid, games) << "the setgid folder's group";
+    EXPECT_EQ(made.st_mode & 07777, 0600u) << std::oct << (made.st_mode & 07777);
 }
 
 }  // namespace
