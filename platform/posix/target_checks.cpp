@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "platform/posix/errors.h"
@@ -83,8 +84,16 @@ WriteResult checkWalkedTarget(const Walked& walked, IfExists ifExists) {
 }
 
 bool folderLocked(int folder) {
+    // statx answers through any descriptor, the O_PATH one of a folder this
+    // user may write but not list (0730) included; the ioctl needs one opened
+    // for reading, and fails on the other as if there were no flags.
+    constexpr std::uint64_t locks = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+    struct statx info {};
+    if (::statx(folder, "", AT_EMPTY_PATH, 0, &info) == 0 && (info.stx_attributes_mask & locks) == locks) {
+        return (info.stx_attributes & locks) != 0;
+    }
     int flags = 0;
-    if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0) return false;  // no flags here, or held as a path only
+    if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0) return false;  // no flags here
     return (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
 

@@ -13,8 +13,10 @@ namespace c3ws::sys {
 WriteResult checkWalkedTarget(const Walked& walked, IfExists ifExists);
 
 // An append-only or immutable folder takes no rename (and an immutable one no
-// new file): nothing is to be made in it that could not be taken back. False
-// where the file system keeps no such flags, or the folder is held as a path only.
+// new file): nothing is to be made in it that could not be taken back. Asked
+// of the folder's descriptor, also where it is held as a path only (a folder
+// the caller may write but not list); false where the file system keeps no
+// such flags.
 bool folderLocked(int folder);
 
 }  // namespace c3ws::sys
