@@ -4,9 +4,12 @@
 // exit status and one-line message the help promises.
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -314,6 +317,50 @@ TEST_F(Faults, RacingRunsWithoutForceNeverReplace) {
         const Ending& refused = one.status == 0 ? two : one;
         expectOneLine(refused.err, {target, "已存在"});
         EXPECT_EQ(fixtures::readFile(target), standin::expectedBuild(standIn(), one.status == 0 ? 6 : 10));
+    }
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+}
+
+// A program rewrites page 0 of c3.exe through a shared mapping, again and
+// again: after its first write no time stamp moves, and builds made from a
+// page half old, half new were reported as written (297 of 300). A run that
+// may take a read lease (the file's owner, or root) refuses the input as in
+// use by another program, every time. (A run that may not compares two reads;
+// a writer stopped halfway leaves a state that holds still, which no reader
+// tells from a file written that way: files_test.cpp holds that path.)
+TEST_F(Faults, AnInputRewrittenThroughASharedMappingIsNeverUsed) {
+    const Bytes before = standIn();
+    Bytes after = before;
+    for (std::size_t i = 0; i < 4096; ++i) after[i] = static_cast<std::uint8_t>(~after[i]);
+
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(input().c_str(), O_RDWR | O_CLOEXEC);
+        void* page = fd < 0 ? MAP_FAILED : ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (page == MAP_FAILED) ::_exit(1);
+        for (;;) {
+            std::memcpy(page, after.data(), 4096);
+            std::memcpy(page, before.data(), 4096);
+        }
+    }
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } stop{writer};
+
+    for (int run = 0; run < 30; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const bool english = run % 2 == 1;
+        Launch launch = patch(folder.file("out.exe"), false);
+        launch.english = english;
+        const Ending ending = runToEnd(launch);
+        EXPECT_EQ(ending.status, inputProblem) << ending.err;
+        expectOneLine(ending.err, {input(), english ? "in use by another program" : "正被其他程序使用"});
+        EXPECT_FALSE(fs::exists(folder.file("out.exe")));
     }
     EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
