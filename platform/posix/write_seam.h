@@ -20,6 +20,9 @@ struct WriteSeam {
     bool noUnnamedFiles = false;     // as on file systems without O_TMPFILE
     bool noRenameNoReplace = false;  // as on systems without renameat2(RENAME_NOREPLACE)
     void (*pause)(Step) = nullptr;   // called at each step
+    // As a network file system that repeats a request: the rename or link into
+    // place is done, and the call still says this errno (ENOENT, EEXIST).
+    int movedYetReports = 0;
 };
 
 WriteSeam& writeSeam();

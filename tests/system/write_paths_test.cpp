@@ -182,6 +182,31 @@ TEST_P(WritePaths, ATemporaryFileRemovedMeanwhileIsSaidSo) {
     }
 }
 
+// A network file system that repeats a request answers with the repeat's
+// error once the first did the move: ENOENT for a rename done, EEXIST for a
+// link made. The build has the name then: that is a write done, never a
+// failure that says nothing was written.
+TEST_P(WritePaths, AMoveDoneIsNoFailureWhateverTheCallSays) {
+    const std::string target = folder.file("out.exe");
+    for (const bool replacing : {true, false}) {
+        for (const int answer : {ENOENT, EEXIST}) {
+            SCOPED_TRACE(std::string(replacing ? "replacing" : "a new file") + ", " + std::strerror(answer));
+            if (replacing) {
+                fixtures::writeFile(target, Bytes(10, 1));
+            } else {
+                fs::remove(target);
+            }
+            seam::writeSeam().movedYetReports = answer;
+            const WriteResult result =
+                replaceWholeFile(target, content, replacing ? IfExists::replace : IfExists::refuse);
+            seam::writeSeam().movedYetReports = 0;
+            EXPECT_EQ(result.error, FileError::none);
+            EXPECT_EQ(fixtures::readFile(target), content);
+            EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+        }
+    }
+}
+
 // The folder is swapped for a link to another folder once it has been checked:
 // the write goes on in the folder that was checked, and the other is untouched.
 TEST_P(WritePaths, FolderSwappedAfterTheChecksIsNotFollowed) {
