@@ -520,7 +520,7 @@ std::string causeOf(sys::FileError error) {
                        "the file is too large: the limit is " + limit + " MiB, or memory ran out");
         }
         case sys::FileError::isPipe:
-            return say("这是一个命名管道（FIFO），不是普通文件", "it is a named pipe (FIFO), not a regular file");
+            return say("这是一个管道（FIFO），不是普通文件", "it is a pipe (FIFO), not a regular file");
         case sys::FileError::isDevice: return say("这是一个设备，不是普通文件", "it is a device, not a regular file");
         case sys::FileError::isSocket: return say("这是一个套接字，不是普通文件", "it is a socket, not a regular file");
         case sys::FileError::exists: return say("文件已存在", "the file exists");

@@ -12,6 +12,7 @@
 
 #include "platform/posix/errors.h"
 #include "platform/posix/file_owner.h"
+#include "platform/posix/kernel_files.h"
 #include "platform/posix/user_name.h"
 
 namespace c3ws::sys {
@@ -58,7 +59,10 @@ WriteResult checkWalkedTarget(const Walked& walked, IfExists ifExists) {
     const bool exists = walked.entry.valid();
     if (exists) {
         if (const FileError kind = kindOf(walked.info.st_mode); kind != FileError::none) return refused(kind);
+        if (onKernelFileSystem(walked.entry.get())) return refused(FileError::notOnDisk);
     }
+    // /dev, /proc, /sys: a name made there is no file, or an order to the kernel.
+    if (systemFolder(walked.folder.get())) return refused(FileError::systemFolder);
     // A link to nothing is a name taken as well, for a write that must not replace.
     if ((exists || walked.reachedThroughLink) && ifExists == IfExists::refuse) return refused(FileError::exists);
     // Before anything is made there: a folder that forbids renames would keep

@@ -1,6 +1,7 @@
-// What refuses a write's target before anything is made: its kind, a name
-// taken, a folder that forbids renames, a mount point, another user's file in
-// a shared sticky folder, a read-only file or one this process may not write.
+// What refuses a write's target before anything is made: its kind, a file of
+// the kernel, a folder of the system's own (/dev, /proc, /sys), a name taken,
+// a folder that forbids renames, a mount point, another user's file in a
+// shared sticky folder, a read-only file or one this process may not write.
 // Every check asks the descriptors the walk handed back, never a path.
 #pragma once
 

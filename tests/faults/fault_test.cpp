@@ -20,6 +20,7 @@
 #include <regex>
 #include <thread>
 
+#include "patch/resolution_item.h"
 #include "platform/system.h"
 #include "tests/cli/run_cli.h"
 #include "tests/faults/process.h"
@@ -226,11 +227,11 @@ TEST_F(Faults, PipesAndDevicesAreRefusedAtOnce) {
         const char* what;
     };
     static constexpr Case cases[] = {
-        {"FIFO as input", "fifo", "out.exe", inputProblem, "命名管道"},
-        {"linked FIFO as input", "fifo-link", "out.exe", inputProblem, "命名管道"},
+        {"FIFO as input", "fifo", "out.exe", inputProblem, "管道（FIFO）"},
+        {"linked FIFO as input", "fifo-link", "out.exe", inputProblem, "管道（FIFO）"},
         {"device as input", "device", "out.exe", inputProblem, "设备"},
-        {"FIFO as output", "c3.exe", "fifo", outputProblem, "命名管道"},
-        {"linked FIFO as output", "c3.exe", "fifo-link", outputProblem, "命名管道"},
+        {"FIFO as output", "c3.exe", "fifo", outputProblem, "管道（FIFO）"},
+        {"linked FIFO as output", "c3.exe", "fifo-link", outputProblem, "管道（FIFO）"},
         {"device as output", "c3.exe", "device", outputProblem, "设备"},
         {"linked device as output", "c3.exe", "device-link", outputProblem, "设备"},
     };
@@ -363,6 +364,77 @@ TEST_F(Faults, AnInputRewrittenThroughASharedMappingIsNeverUsed) {
         EXPECT_FALSE(fs::exists(folder.file("out.exe")));
     }
     EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+}
+
+// An input given as a link of the run's own standard input (patch --input
+// /dev/stdin < GAME/c3.exe): without --output the build goes beside the file
+// read, in the folder its walk ended in, never beside the link as typed (in
+// /dev, or in /proc/self/fd, which the folder of the path names). An input
+// found in a folder of the system's own asks for --output; whatever stands
+// behind the link, the words say what it is.
+TEST_F(Faults, ARedirectedInputsBuildGoesBesideTheFileRead) {
+    SKIP_UNLESS_ROOT();  // to put a game file in /dev
+    const std::string game = folder.file("game");
+    fs::create_directory(game);
+    fixtures::writeFile(game + "/c3.exe", standIn());
+    const std::string inDev = "/dev/c3ws-" + std::to_string(::getpid());
+    fs::create_directory(inDev);
+    fixtures::writeFile(inDev + "/c3.exe", standIn());
+    struct RemoveDev {
+        std::string path;
+        ~RemoveDev() { fs::remove_all(path); }
+    } removeDev{inDev};
+    const std::string build = std::string(defaultFileName(6));
+
+    enum class From { gameFile, fileInDev, pipe, null };
+    struct Case {
+        const char* name;
+        const char* input;
+        From from;
+        int status;
+        const char* says;  // with the status: the path written, or the cause's words
+    };
+    static constexpr Case cases[] = {
+        {"/dev/stdin", "/dev/stdin", From::gameFile, 0, nullptr},
+        {"/proc/self/fd/0", "/proc/self/fd/0", From::gameFile, 0, nullptr},
+        {"/dev/fd/0", "/dev/fd/0", From::gameFile, 0, nullptr},
+        {"a file in a folder of /dev", "/dev/stdin", From::fileInDev, outputProblem, "--output"},
+        {"a pipe", "/proc/self/fd/0", From::pipe, inputProblem, "管道（FIFO）"},
+        {"/dev/null", "/proc/self/fd/0", From::null, inputProblem, "设备"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ends[2] = {-1, -1};
+        int in = -1;
+        switch (c.from) {
+            case From::gameFile: in = ::open((game + "/c3.exe").c_str(), O_RDONLY | O_CLOEXEC); break;
+            case From::fileInDev: in = ::open((inDev + "/c3.exe").c_str(), O_RDONLY | O_CLOEXEC); break;
+            case From::pipe:
+                ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+                in = ends[0];
+                break;
+            case From::null: in = ::open("/dev/null", O_RDONLY | O_CLOEXEC); break;
+        }
+        ASSERT_GE(in, 0);
+        Launch launch{{"patch", "--item", "6", "--input", c.input}, folder.path(), {}, {}, {}, false, in};
+        const Ending ending = Child(launch).wait(std::chrono::seconds(10));
+        ::close(in);
+        if (ends[1] >= 0) ::close(ends[1]);
+        EXPECT_EQ(ending.status, c.status) << ending.err;
+        if (c.status == 0) {
+            EXPECT_TRUE(fs::exists(game + "/" + build) &&
+                        fixtures::readFile(game + "/" + build) == fixtures::expectedBuild(standIn(), 6))
+                << "no build beside the file read";
+            fs::remove(game + "/" + build);
+        } else {
+            // A refused output is named as it would have been made.
+            expectOneLine(ending.err, {c.status == outputProblem ? inDev + "/" + build : c.input, c.says});
+        }
+        EXPECT_EQ(fixtures::listing(inDev), std::vector<std::string>{inDev + "/c3.exe"}) << "made in /dev";
+        EXPECT_FALSE(fs::exists("/dev/" + build)) << "made in /dev";
+        EXPECT_EQ(fixtures::listing(folder.path()),
+                  (std::vector<std::string>{folder.file("c3.exe"), game, game + "/c3.exe"}));
+    }
 }
 
 // Sparse files: the size alone is refused, before anything is read.

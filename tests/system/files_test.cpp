@@ -305,6 +305,51 @@ TEST(ReplaceWholeFile, SymbolicLinkKeepsPointingAtTheReplacedFile) {
     }
 }
 
+// Nothing is made in a folder of the system's own: in /dev (and below it, on
+// its file system), a name made is no device and no game file; in /proc and
+// /sys a name made would be an order to the kernel. A kernel file that exists
+// there is no file on a disk either. /dev/shm, a tmpfs of its own, is an
+// ordinary folder.
+TEST(ReplaceWholeFile, NothingIsMadeInTheSystemsOwnFolders) {
+    const std::string name = "c3ws-" + std::to_string(::getpid());
+    const std::string inDev = "/dev/" + name;
+    struct Case {
+        std::string path;
+        FileError error;
+    };
+    const Case cases[] = {
+        {inDev + ".exe", FileError::systemFolder},
+        {inDev + "/1920x1080.exe", FileError::systemFolder},
+        {"/proc/" + name + ".exe", FileError::systemFolder},
+        {"/sys/" + name + ".exe", FileError::systemFolder},
+        {"/proc/sys/kernel/overflowuid", FileError::notOnDisk},
+        {"/dev/shm/" + name + ".exe", FileError::none},
+    };
+    std::error_code ignored;
+    const bool devFolder = fs::create_directory(inDev, ignored);  // root only
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (fs::path(c.path).parent_path() == inDev && !devFolder) continue;
+        if (c.error == FileError::none && !fs::is_directory("/dev/shm")) continue;
+        for (const IfExists ifExists : {IfExists::refuse, IfExists::replace}) {
+            if (c.error == FileError::notOnDisk && ifExists == IfExists::refuse) continue;  // a name taken, first
+            EXPECT_EQ(checkTarget(c.path, ifExists).error, c.error);
+            EXPECT_EQ(replaceWholeFile(c.path, Bytes(10, 1), ifExists).error, c.error);
+            if (c.error == FileError::none) {
+                EXPECT_EQ(fixtures::readFile(c.path), Bytes(10, 1));
+                fs::remove(c.path);
+            } else if (c.error == FileError::systemFolder) {
+                EXPECT_FALSE(fs::exists(c.path, ignored)) << "made in a system folder";
+                fs::remove(c.path, ignored);
+            }
+        }
+    }
+    if (devFolder) {
+        EXPECT_EQ(fixtures::listing(inDev), std::vector<std::string>{});
+        fs::remove_all(inDev, ignored);
+    }
+}
+
 TEST(ReplaceWholeFile, FailureLeavesTargetAndFolderAsTheyWere) {
     struct Case {
         const char* name;
