@@ -226,6 +226,49 @@ TEST_F(Adversary, ABuildInASetgidFolderLendsItsGroupNoBitsOfAnother) {
     EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
+// In a user namespace every id it does not map reads as the overflow id
+// (65534): under unshare -U the caller's own id as well, so another user's
+// link looked like the caller's and was followed; under unshare -r root's
+// links (/dev/stdin among them) were refused as a user "nobody"'s. Both are
+// refused, in words that say the owner is not mapped, in either language.
+TEST_F(Adversary, UnmappedOwnersAreSaidSo) {
+    if (!fs::exists("/usr/bin/unshare")) GTEST_SKIP() << "no unshare(1) here";
+    if (testing::runInNamespace(users.victim, testing::UserNamespace::selfAsRoot, [] { return 0; }) != 0) {
+        GTEST_SKIP() << "the kernel makes no user namespace here";
+    }
+    makeFolder(folder.file("private"), users.victim, 0700);
+    makeOwned(folder.file("private/c3.exe"), standIn(), users.victim, 0600);
+    const std::string link = folder.file("shared/c3.exe");
+    fs::create_symlink(folder.file("private/c3.exe"), link);
+    ASSERT_EQ(::lchown(link.c_str(), users.attacker, users.attacker), 0);
+    const std::string output = folder.file("private/out.exe");
+
+    struct Case {
+        const char* name;
+        const char* unshare;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"unshare -r: root's /dev/stdin", "-r", "/dev/stdin"},
+        {"unshare -U: another user's link to the caller's own file", "-U", link},
+    };
+    for (const Case& c : cases) {
+        for (const bool english : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (english ? ", in English" : ""));
+            const int in = ::open(folder.file("private/c3.exe").c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(in, 0);
+            const Ending ending = runToEnd({{"patch", "--item", "6", "--input", c.input, "--output", output},
+                                            folder.path(), users.victim, {}, {"/usr/bin/unshare", c.unshare},
+                                            english, in});
+            ::close(in);
+            EXPECT_EQ(ending.status, inputProblem) << ending.err;
+            expectOneLine(ending.err, {c.input, english ? "is not mapped in this user namespace" : "没有映射"});
+            EXPECT_EQ(ending.err.find("nobody"), std::string::npos) << ending.err;
+            EXPECT_FALSE(fs::exists(output));
+        }
+    }
+}
+
 // A real race, bounded: the attacker swaps their own folder in /tmp with a link
 // to the victim's closed folder as fast as it can, while the victim writes into
 // the attacker's folder again and again. Whatever the timing, the victim's
