@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 
+#include "platform/posix/descriptor.h"
 #include "platform/posix/errors.h"
 
 namespace c3ws::sys {
@@ -20,8 +23,28 @@ constexpr int breakSignal = SIGURG;
 
 constexpr std::size_t chunk = std::size_t{64} << 10;
 
+// File systems whose files others may write without this kernel's knowing:
+// through the folder a FUSE file system serves (or its server's other
+// clients), or from another machine (9p, CephFS). A lease taken here sees
+// only the writers of this kernel's own mount.
+constexpr unsigned long fuseMagic = 0x65735546;
+constexpr unsigned long v9fsMagic = 0x01021997;
+constexpr unsigned long cephMagic = 0x00c36400;
+
+bool writtenBeneath(int fd) {
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0) return true;
+    const auto type = static_cast<unsigned long>(info.f_type);
+    return type == fuseMagic || type == v9fsMagic || type == cephMagic;
+}
+
 // The file read again from its start: the same bytes, and nothing after them.
-FileError secondReadAgrees(int fd, std::span<const std::uint8_t> bytes) {
+// Through a fresh open of the very file where /proc allows: FUSE serves a
+// descriptor's reads from the pages it cached, and drops them on an open.
+FileError secondReadAgrees(int first, std::span<const std::uint8_t> bytes) {
+    const std::string self = "/proc/self/fd/" + std::to_string(first);
+    const Descriptor reopened(::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const int fd = reopened.valid() ? reopened.get() : first;
     const auto buffer = std::make_unique<std::uint8_t[]>(chunk);
     std::size_t at = 0;
     for (;;) {
@@ -57,7 +80,8 @@ FileError ReadGuard::end(std::span<const std::uint8_t> bytes) {
     const bool held = ::fcntl(fd_, F_GETLEASE) == F_RDLCK;
     ::fcntl(fd_, F_SETLEASE, F_UNLCK);
     leased_ = false;
-    return held ? FileError::none : FileError::inputChanged;
+    if (!held) return FileError::inputChanged;
+    return writtenBeneath(fd_) ? secondReadAgrees(fd_, bytes) : FileError::none;
 }
 
 ReadGuard::~ReadGuard() {

@@ -7,11 +7,15 @@
 // process has the file open for writing (a writable shared mapping included),
 // and an open for writing or a truncation while it is held breaks it, and
 // waits until it is let go. The lease needs the caller to own the file (or
-// CAP_LEASE, which root has) and a file system that keeps leases (not NFS,
-// not every FUSE one). Elsewhere the file is read a second time and the two
-// reads compared: a change during either read, or between them, is seen,
-// unless the writer puts back by the second read exactly the bytes the first
-// one found, or keeps writing the very bytes that were there.
+// CAP_LEASE, which root has) and a file system that keeps leases (NFSv3 does
+// not). Elsewhere the file is read a second time and the two reads compared,
+// and so it is under a lease on a file system whose files others may write
+// without this kernel's knowing (FUSE, 9p, CephFS). The comparison sees a
+// change made during either read or between them, unless the file holds
+// again, when the second read reaches them, the very bytes the first one
+// found. A writer stopped halfway leaves a page half old, half new that holds
+// still: two reads agree on it, and no reader tells it from a file written
+// that way; only the lease, refused while anyone may write, keeps that out.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -224,6 +225,43 @@ TEST(ReadWholeFile, AnInputWrittenThroughASharedMappingIsNeverUsed) {
         EXPECT_EQ(error, static_cast<int>(c.error)) << "201: bytes of no one state; 202: bytes with an error";
     }
     seam::writeSeam() = {};
+}
+
+// On a FUSE file system a lease sees only the writers of this mount: the
+// folder it serves (here bindfs's) is written beneath it. There the file is
+// read twice under the lease as well.
+TEST(ReadWholeFile, OnFuseAWriteBeneathTheLeaseIsSeen) {
+    if (::geteuid() != 0 || std::system("command -v bindfs >/dev/null") != 0) {
+        GTEST_SKIP() << "needs root and bindfs (CI has both)";
+    }
+    const TemporaryFolder folder;
+    fs::create_directory(folder.file("real"));
+    fs::create_directory(folder.file("fuse"));
+    const std::string mount = "bindfs " + folder.file("real") + " " + folder.file("fuse") + " 2>/dev/null";
+    if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a FUSE file system here";
+    struct Unmount {
+        std::string where;
+        ~Unmount() { (void)std::system(("fusermount -u " + where + " 2>/dev/null || umount -l " + where).c_str()); }
+    } unmount{folder.file("fuse")};
+    const std::string beneath = folder.file("real/c3.exe");
+    fixtures::writeFile(beneath, fixtures::pseudoRandomBytes(200'000));
+    // Written through a shared mapping of the folder served: after the first
+    // write no time stamp moves, and the lease on the FUSE file knows nothing.
+    const int fd = ::open(beneath.c_str(), O_RDWR | O_CLOEXEC);
+    void* mapping = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(mapping, MAP_FAILED);
+    static volatile std::uint8_t* page;
+    page = static_cast<std::uint8_t*>(mapping);
+    page[0] = page[0];
+    seam::writeSeam().pause = [](seam::Step step) {
+        if (step == seam::Step::read) page[0] = static_cast<std::uint8_t>(page[0] ^ 0xFF);
+    };
+    const FileRead read = readWholeFile(folder.file("fuse/c3.exe"));
+    seam::writeSeam() = {};
+    ::munmap(mapping, 4096);
+    EXPECT_EQ(read.error, FileError::inputChanged);
+    EXPECT_TRUE(read.bytes.empty());
 }
 
 // A relative path is taken from the working folder.
