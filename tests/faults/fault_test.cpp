@@ -211,8 +211,10 @@ TEST_F(Faults, SetuidTargetsNeverGainRights) {
     EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
-// Pipes and devices as input or output, also through a link, refused at once
-// with what they are; a FIFO without a writer must not hold the program up.
+// Pipes, devices and kernel files as input or output, also through a link,
+// refused at once with what they are; a FIFO without a writer must not hold
+// the program up, and a file of /proc, whose size is not its length, is no
+// input that changed while it was read.
 TEST_F(Faults, PipesAndDevicesAreRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0666), 0);
     fixtures::makeDevice(folder.file("device"));
@@ -234,6 +236,8 @@ TEST_F(Faults, PipesAndDevicesAreRefusedAtOnce) {
         {"linked FIFO as output", "c3.exe", "fifo-link", outputProblem, "管道（FIFO）"},
         {"device as output", "c3.exe", "device", outputProblem, "设备"},
         {"linked device as output", "c3.exe", "device-link", outputProblem, "设备"},
+        {"a kernel file as input", "/proc/self/status", "out.exe", inputProblem, "内核提供的文件"},
+        {"a kernel file as output", "c3.exe", "/proc/sys/kernel/overflowuid", outputProblem, "内核提供的文件"},
     };
     for (const Case& c : cases) {
         for (const bool force : {false, true}) {

@@ -1,11 +1,14 @@
 // The window's Read and Write against the same files, through the real system
 // layer: what is no game file is refused under "读入失败", what must not be
 // replaced under "写出失败", and nothing waits on a FIFO.
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "platform/posix/write_seam.h"
 #include "platform/system.h"
 #include "tests/app/walk.h"
 #include "tests/system/other_users.h"
@@ -49,6 +52,57 @@ TEST_F(WindowFaults, ReadRefusesWhatIsNoGameFile) {
         ASSERT_EQ(r.messages.size(), 2u);
         expectErrorSaying(r.messages[1], "读入失败", c.says);
         EXPECT_EQ(r.editText, "");
+        EXPECT_FALSE(r.enabled.at(Control::写出按钮));
+    }
+}
+
+// What keeps a Read from using c3.exe is named for what it is: a file of the
+// kernel, whose size is not its length; a name swapped for a link between the
+// walk and the open, which is c3.exe changed; a program holding c3.exe open
+// for writing (a shared mapping), which could change it at any moment.
+TEST_F(WindowFaults, ReadSaysWhyItDidNotUseTheFile) {
+    enum class Plant { kernelFile, swappedForALink, mappedForWriting };
+    struct Case {
+        const char* name;
+        Plant plant;
+        const char* says;
+    };
+    static constexpr Case cases[] = {
+        {"a kernel file", Plant::kernelFile, "内核提供的文件"},
+        {"swapped for a link after the walk", Plant::swappedForALink, "在读取期间被改动了"},
+        {"mapped for writing by another program", Plant::mappedForWriting, "正被其他程序占用"},
+    };
+    static std::string game;
+    game = gameFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(gameFile());
+        fs::remove(folder.file("moved.exe"));
+        void* mapping = MAP_FAILED;
+        switch (c.plant) {
+            case Plant::kernelFile: fs::create_symlink("/proc/self/status", gameFile()); break;
+            case Plant::swappedForALink:
+                putGame();
+                sys::seam::writeSeam().pause = [](sys::seam::Step step) {
+                    if (step != sys::seam::Step::found) return;
+                    fs::rename(game, fs::path(game).replace_filename("moved.exe"));
+                    fs::create_symlink("moved.exe", game);
+                };
+                break;
+            case Plant::mappedForWriting: {
+                putGame();
+                const int fd = ::open(gameFile().c_str(), O_RDWR | O_CLOEXEC);
+                mapping = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+                ::close(fd);
+                ASSERT_NE(mapping, MAP_FAILED);
+                break;
+            }
+        }
+        const Record r = run(readAndWrite());
+        sys::seam::writeSeam() = {};
+        if (mapping != MAP_FAILED) ::munmap(mapping, 4096);
+        ASSERT_EQ(r.messages.size(), 2u);
+        expectErrorSaying(r.messages[1], "读入失败", c.says);
         EXPECT_FALSE(r.enabled.at(Control::写出按钮));
     }
 }
