@@ -45,9 +45,15 @@ FileRead readWholeFile(const std::string& path, KeepFolder keep) {
                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.valid()) {
         // The walk found a file under the name, no link: a link there now, or
-        // nothing, is the input changed, not a loop of links or a missing file.
-        if (errno == ELOOP || errno == ENOENT) return FileRead::failure(FileError::inputChanged);
-        return FileRead::failure(errorFrom(errno));
+        // nothing, is the input changed, not a loop of links or a missing file;
+        // nothing because the folder itself is gone is the folder's doing.
+        const int failure = errno;
+        struct stat folder {};
+        if (failure == ENOENT && ::fstat(walked.folder.get(), &folder) == 0 && folder.st_nlink == 0) {
+            return FileRead::failure(FileError::folderMoved);
+        }
+        if (failure == ELOOP || failure == ENOENT) return FileRead::failure(FileError::inputChanged);
+        return FileRead::failure(errorFrom(failure));
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return FileRead::failure(errorFrom(errno));

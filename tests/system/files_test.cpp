@@ -104,26 +104,35 @@ TEST(ReadWholeFile, AnInputChangedWhileItIsReadIsRefused) {
 
 // The name the walk found is swapped between the walk and the open: the file
 // checked is not the one that would be read. It is the input changed, in those
-// words, not a loop of links, a missing file or a pipe.
+// words, not a loop of links, a missing file or a pipe; and where the folder
+// the walk held is gone, the folder was removed.
 TEST(ReadWholeFile, ANameChangedBetweenTheWalkAndTheOpenIsAChangedInput) {
     struct Case {
         const char* name;
         void (*change)(const std::string& folder);
+        FileError error;
     };
     static constexpr Case cases[] = {
-        {"swapped for a link", [](const std::string& folder) {
+        {"swapped for a link",
+         [](const std::string& folder) {
              fs::rename(folder + "/c3.exe", folder + "/moved.exe");
              fs::create_symlink("moved.exe", folder + "/c3.exe");
-         }},
-        {"removed", [](const std::string& folder) { fs::remove(folder + "/c3.exe"); }},
-        {"swapped for another file", [](const std::string& folder) {
+         },
+         FileError::inputChanged},
+        {"removed", [](const std::string& folder) { fs::remove(folder + "/c3.exe"); }, FileError::inputChanged},
+        {"swapped for another file",
+         [](const std::string& folder) {
              fixtures::writeFile(folder + "/other.exe", Bytes(10, 2));
              fs::rename(folder + "/other.exe", folder + "/c3.exe");
-         }},
-        {"swapped for a FIFO", [](const std::string& folder) {
+         },
+         FileError::inputChanged},
+        {"swapped for a FIFO",
+         [](const std::string& folder) {
              fs::remove(folder + "/c3.exe");
              ASSERT_EQ(::mkfifo((folder + "/c3.exe").c_str(), 0666), 0);
-         }},
+         },
+         FileError::inputChanged},
+        {"its folder removed", [](const std::string& folder) { fs::remove_all(folder); }, FileError::folderMoved},
     };
     static const Case* current = nullptr;
     static std::string at;
@@ -133,11 +142,12 @@ TEST(ReadWholeFile, ANameChangedBetweenTheWalkAndTheOpenIsAChangedInput) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TemporaryFolder folder;
-        at = folder.path();
+        at = folder.file("game");
         current = &c;
-        fixtures::writeFile(folder.file("c3.exe"), Bytes(10, 1));
-        const FileRead read = readWholeFile(folder.file("c3.exe"));
-        EXPECT_EQ(read.error, FileError::inputChanged);
+        fs::create_directory(at);
+        fixtures::writeFile(at + "/c3.exe", Bytes(10, 1));
+        const FileRead read = readWholeFile(at + "/c3.exe");
+        EXPECT_EQ(read.error, c.error);
         EXPECT_TRUE(read.bytes.empty());
     }
     seam::writeSeam() = {};
