@@ -2,7 +2,9 @@
 # Times `c3widescreen-cli patch` as a whole process against the floor of its job
 # (bench/floor.cpp: read, the table's byte writes, temporary file, fsync, rename)
 # on the same 1.2 MB stand-in, side by side in alternating hyperfine runs, and prints the
-# instruction counts of one run of each under callgrind when valgrind is there.
+# instruction counts of one run of each under callgrind when valgrind is there. Run as
+# root it counts one run more, as a user who does not own the input: that run may
+# take no read lease on it, and reads it twice instead.
 # Builds nothing: give it the build folder.
 #
 #   bench/cli_vs_floor.sh [BUILD] [ITEM]
@@ -78,4 +80,14 @@ if command -v valgrind >/dev/null; then
     valgrind --tool=callgrind --callgrind-out-file="$work/$name.out" "${run[@]}" >/dev/null 2>"$work/$name.log"
     printf '  %-6s %s\n' "$name" "$(grep -o 'Collected : [0-9]*' "$work/$name.log" | grep -o '[0-9]*$')"
   done
+  if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
+    other=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    chmod 755 "$work"
+    mkdir "$work/other" && chown nobody: "$work/other"
+    run=("$cli" patch --item "$item" --input "$work/c3.exe" --output "$work/other/cli.exe" --force)
+    "${other[@]}" "${run[@]}" >/dev/null
+    "${other[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null "${run[@]}" >/dev/null 2>"$work/other.log"
+    printf '  %-6s %s   (as a user who does not own the input: no read lease, two reads)\n' cli \
+      "$(grep -o 'Collected : [0-9]*' "$work/other.log" | grep -o '[0-9]*$')"
+  fi
 fi

@@ -185,13 +185,16 @@ struct FileRead {
 };
 
 // The whole file, read-only, refusing other writers while it is read (on Windows
-// by the share mode; elsewhere writers are not locked out). A relative path
-// resolves against the working directory. An empty file is not an error here.
+// by the share mode; on Linux by a read lease where the caller may take one: a
+// file another program holds open for writing gives inUse; elsewhere a second
+// read is compared with the first). A relative path resolves against the
+// working directory. An empty file is not an error here.
 // The path is found by the same walk as a write's target, under the same rule
 // for links (WriteTarget), and the file is opened through the folder the walk
 // ends on. Only a regular file is read: a folder, pipe, device or socket is
-// refused without waiting on it, and so is a file above largestFileSize, before
-// a byte is read. A file that shrinks or grows while it is read gives
+// refused without waiting on it, and so is a file above largestFileSize or a
+// file of the kernel (notOnDisk), before a byte is read. A file that shrinks,
+// grows or is written to while it is read, or is swapped after the walk, gives
 // inputChanged and no bytes. Running out of memory gives tooLarge, never an
 // exception.
 enum class KeepFolder { no, yes };
@@ -219,7 +222,8 @@ FileRead readWholeFile(const std::string& path, KeepFolder keep = KeepFolder::no
 // systems a file in a sticky folder that others may write (like /tmp) is
 // replaced only when it is the caller's or the folder owner's (othersFile), and
 // an append-only or immutable folder is refused before anything is made in it
-// (folderLocked).
+// (folderLocked), and so is a folder of the system's own, /dev or /proc
+// (systemFolder).
 class WriteTarget {
 public:
     WriteTarget(const std::string& path, IfExists ifExists);

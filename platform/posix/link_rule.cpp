@@ -1,9 +1,17 @@
 #include "platform/posix/link_rule.h"
 
-#include <unistd.h>
+#include "platform/posix/file_owner.h"
 
 namespace c3ws::sys {
 
-bool mayFollowLink(const struct stat& link) { return link.st_uid == ::geteuid() || link.st_uid == 0; }
+std::optional<LinkRefusal> linkRefusal(const struct stat& link) {
+    switch (whoOwns(link.st_uid)) {
+        case OwnerIs::caller:
+        case OwnerIs::root: return std::nullopt;
+        case OwnerIs::other: return LinkRefusal::othersLink;
+        case OwnerIs::unmapped: return LinkRefusal::unmappedOwner;
+    }
+    return LinkRefusal::othersLink;
+}
 
 }  // namespace c3ws::sys

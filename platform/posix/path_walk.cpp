@@ -101,6 +101,28 @@ bool onProc(int folder) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// The inode of procfs's own root: its links (self, thread-self, net) are the caller's.
+constexpr ino_t procRoot = 1;
+
+// Whether a link of /proc in that folder belongs to a process of this mount
+// namespace: /proc/PID or /proc/PID/task/TID (root, cwd), or the fd folder
+// below either. errno where that cannot be told, else 0.
+int inThisMountNamespace(int folder, bool& same) {
+    struct stat at {};
+    if (::fstat(folder, &at) != 0) return errno;
+    if (at.st_ino == procRoot) {
+        same = true;
+        return 0;
+    }
+    struct stat theirs {}, ours {};
+    if (::fstatat(folder, "ns/mnt", &theirs, 0) != 0 && ::fstatat(folder, "../ns/mnt", &theirs, 0) != 0) {
+        return errno;
+    }
+    if (::stat("/proc/thread-self/ns/mnt", &ours) != 0 && ::stat("/proc/self/ns/mnt", &ours) != 0) return errno;
+    same = sameFile(theirs, ours);
+    return 0;
+}
+
 // Why a /proc link whose text led elsewhere, or nowhere, is not followed.
 Walked refusedProcLink(const StandsFor& standsFor) {
     const mode_t mode = standsFor.file.st_mode;
@@ -192,8 +214,10 @@ Walked walkPathFrom(Descriptor start, std::string startShown, const std::string&
             if (!text) return failed(errorFrom(errno));
             // The owner's name only for a refusal: a lookup of the user database
             // (NSS, perhaps a network directory) is too dear for every link followed.
-            if (!mayFollowLink(info)) {
-                return failed(FileError::unsafeLink, RefusedLink{walked + name, *text, userName(info.st_uid)});
+            if (const std::optional<LinkRefusal> why = linkRefusal(info)) {
+                // An unmapped owner has no name here: the number it shows is everyone's.
+                const std::string owner = *why == LinkRefusal::othersLink ? userName(info.st_uid) : std::string();
+                return failed(FileError::unsafeLink, RefusedLink{walked + name, *text, owner, *why});
             }
             if (++links > mostLinks) return failed(FileError::linkLoop);
 
@@ -203,6 +227,17 @@ Walked walkPathFrom(Descriptor start, std::string startShown, const std::string&
                 struct stat file {};
                 if (::fstatat(folder.get(), name.c_str(), &file, 0) != 0) return failed(errorFrom(errno));
                 check = StandsFor{file, RefusedLink{walked + name, *text, {}}};
+                // A folder's text is a path in its process's mounts. Another mount
+                // namespace may share the root folder, or any folder on the way,
+                // and still mount other file systems below it: the names after
+                // the link would be looked up in this namespace's mounts instead.
+                if (S_ISDIR(file.st_mode)) {
+                    bool same = false;
+                    if (const int failure = inThisMountNamespace(folder.get(), same); failure != 0) {
+                        return failed(errorFrom(failure));
+                    }
+                    if (!same) return failed(FileError::linkElsewhere, check->link);
+                }
             }
             if (text->empty()) return check ? refusedProcLink(*check) : failed(FileError::notFound);
             pending.pushFront(*text, std::move(check));

@@ -12,7 +12,11 @@
 // setting. A link of /proc (/dev/fd/N, /dev/stdout, /proc/PID/root) stands for
 // an open file rather than for its text; it is followed only where its text
 // leads to that very file, which a deleted file, a pipe or another mount
-// namespace's root does not.
+// namespace's root does not. One that stands for a folder (/proc/PID/root,
+// /proc/PID/cwd, a folder held open) is followed only for a process of this
+// mount namespace: another may share the folder and still mount other file
+// systems below it, and the names after the link would be looked up in this
+// namespace's mounts.
 #pragma once
 
 #include <sys/stat.h>

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "platform/posix/errors.h"
+#include "platform/posix/file_owner.h"
+#include "platform/posix/kernel_files.h"
 #include "platform/posix/user_name.h"
 
 namespace c3ws::sys {
@@ -29,10 +32,13 @@ bool isMountPoint(int entry, int folder) {
 // The kernel's protected_regular rule, whatever the machine's setting: in a
 // sticky folder that others may write, a file is replaced only when it is the
 // caller's or the folder owner's. Another user's file there is theirs to
-// rewrite afterwards, whatever the replacement was.
+// rewrite afterwards, whatever the replacement was. An unmapped owner is
+// nobody in particular: the same number on the file and the folder proves nothing.
 bool mayReplaceIn(const struct stat& file, const struct stat& folder) {
     if ((folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
-    return file.st_uid == ::geteuid() || file.st_uid == folder.st_uid;
+    const OwnerIs owner = whoOwns(file.st_uid);
+    if (owner == OwnerIs::unmapped) return false;
+    return owner == OwnerIs::caller || file.st_uid == folder.st_uid;
 }
 
 // Whether this process may write the very file the walk found: asked of its
@@ -53,7 +59,10 @@ WriteResult checkWalkedTarget(const Walked& walked, IfExists ifExists) {
     const bool exists = walked.entry.valid();
     if (exists) {
         if (const FileError kind = kindOf(walked.info.st_mode); kind != FileError::none) return refused(kind);
+        if (onKernelFileSystem(walked.entry.get())) return refused(FileError::notOnDisk);
     }
+    // /dev, /proc, /sys: a name made there is no file, or an order to the kernel.
+    if (systemFolder(walked.folder.get())) return refused(FileError::systemFolder);
     // A link to nothing is a name taken as well, for a write that must not replace.
     if ((exists || walked.reachedThroughLink) && ifExists == IfExists::refuse) return refused(FileError::exists);
     // Before anything is made there: a folder that forbids renames would keep
@@ -66,7 +75,7 @@ WriteResult checkWalkedTarget(const Walked& walked, IfExists ifExists) {
     if (::fstat(walked.folder.get(), &folder) != 0) return refused(errorFrom(errno));
     if (!mayReplaceIn(walked.info, folder)) {
         WriteResult result = refused(FileError::othersFile);
-        result.owner = userName(walked.info.st_uid);
+        if (whoOwns(walked.info.st_uid) != OwnerIs::unmapped) result.owner = userName(walked.info.st_uid);
         return result;
     }
     // Read-only means read-only for root too, as on Windows: a file nobody may
@@ -79,8 +88,16 @@ WriteResult checkWalkedTarget(const Walked& walked, IfExists ifExists) {
 }
 
 bool folderLocked(int folder) {
+    // statx answers through any descriptor, the O_PATH one of a folder this
+    // user may write but not list (0730) included; the ioctl needs one opened
+    // for reading, and fails on the other as if there were no flags.
+    constexpr std::uint64_t locks = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+    struct statx info {};
+    if (::statx(folder, "", AT_EMPTY_PATH, 0, &info) == 0 && (info.stx_attributes_mask & locks) == locks) {
+        return (info.stx_attributes & locks) != 0;
+    }
     int flags = 0;
-    if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0) return false;  // no flags here, or held as a path only
+    if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0) return false;  // no flags here
     return (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/posix/file_owner.h"
 #include "platform/posix/write_seam.h"
 
 namespace c3ws::sys {
@@ -72,35 +73,92 @@ std::uint64_t ownNamespace() {
     return space;
 }
 
+constexpr std::size_t idLength = 32;  // 128 bits in lowercase hexadecimal
+
+bool isId(std::string_view text) {
+    return text.size() == idLength && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// A 128-bit id from a small file of the system, its dashes left out; "" where
+// there is none or it is malformed.
+std::string idFrom(const char* path) {
+    const Descriptor fd(::open(path, O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return {};
+    char text[64];
+    const ssize_t n = ::read(fd.get(), text, sizeof text);
+    if (n <= 0) return {};
+    std::string id;
+    for (const char c : std::string_view(text, static_cast<std::size_t>(n))) {
+        if (c == '\n') break;
+        if (c != '-') id += c;
+    }
+    return isId(id) ? id : std::string();
+}
+
+// This host, as every machine of a network share tells itself apart (systemd
+// requires the id to be unique: a cloned system is given a new one).
+const std::string& ownMachine() {
+    static const std::string id = [] {
+        std::string machine = idFrom("/etc/machine-id");
+        return machine.empty() ? idFrom("/var/lib/dbus/machine-id") : machine;
+    }();
+    return id;
+}
+
+// This boot of this host's kernel: new at every boot, the same in every
+// container it runs.
+const std::string& ownBoot() {
+    static const std::string id = idFrom("/proc/sys/kernel/random/boot_id");
+    return id;
+}
+
 struct Parsed {
+    std::string_view machine;
+    std::string_view boot;
     std::uint64_t space = 0;
     long pid = 0;
     std::uint64_t start = 0;
 };
 
-// The owner of a name of the pattern; nothing for any other name.
+// The fields of a name of the pattern, in order; nothing for any other name.
 std::optional<Parsed> parseName(std::string_view name) {
     if (!name.starts_with(prefix)) return std::nullopt;
     name.remove_prefix(prefix.size());
-    Parsed parsed;
-    const char* end = name.data() + name.size();
-    auto [afterSpace, spaceError] = std::from_chars(name.data(), end, parsed.space);
-    if (spaceError != std::errc{} || afterSpace == end || *afterSpace != '-') return std::nullopt;
-    auto [afterPid, pidError] = std::from_chars(afterSpace + 1, end, parsed.pid);
-    if (pidError != std::errc{} || parsed.pid <= 0 || afterPid == end || *afterPid != '-') return std::nullopt;
-    auto [afterStart, startError] = std::from_chars(afterPid + 1, end, parsed.start);
-    if (startError != std::errc{} || afterStart == end || *afterStart != '-') return std::nullopt;
-    const std::string_view random(afterStart + 1, static_cast<std::size_t>(end - afterStart - 1));
-    if (random.size() != 16 || random.find_first_not_of("0123456789abcdef") != std::string_view::npos) {
+    std::string_view fields[6];
+    for (std::size_t i = 0; i < 6; ++i) {
+        const std::size_t dash = name.find('-');
+        if ((dash == std::string_view::npos) != (i == 5)) return std::nullopt;
+        fields[i] = name.substr(0, dash);
+        if (dash != std::string_view::npos) name.remove_prefix(dash + 1);
+    }
+    const auto decimal = [](std::string_view text, auto& value) {
+        const char* end = text.data() + text.size();
+        const auto [at, error] = std::from_chars(text.data(), end, value);
+        return error == std::errc{} && at == end;
+    };
+    Parsed parsed{fields[0], fields[1]};
+    if (!decimal(fields[2], parsed.space) || !decimal(fields[3], parsed.pid) || parsed.pid <= 0 ||
+        !decimal(fields[4], parsed.start)) {
+        return std::nullopt;
+    }
+    for (const std::string_view id : {fields[0], fields[1]}) {
+        if (id != "0" && !isId(id)) return std::nullopt;  // "0": the run could not tell
+    }
+    if (fields[5].size() != 16 || fields[5].find_first_not_of("0123456789abcdef") != std::string_view::npos) {
         return std::nullopt;
     }
     return parsed;
 }
 
-// Gone for sure: the number is of this PID namespace, /proc answers for this
-// process but not for that one, or that number now belongs to a process that
-// started later.
-bool processGone(const Parsed& owner) {
+// Abandoned for sure: made on this host (another host's run cannot be asked,
+// whatever its numbers mean here), and either in an earlier boot, whose
+// processes are all gone, or in this boot by a process that is gone: one of
+// this PID namespace that /proc answers for no longer, or whose number now
+// belongs to a process that started later.
+bool abandoned(const Parsed& owner) {
+    if (ownMachine().empty() || owner.machine != ownMachine()) return false;
+    if (ownBoot().empty() || !isId(owner.boot)) return false;
+    if (owner.boot != ownBoot()) return true;
     if (ownStart() == 0 || ownNamespace() == 0) return false;  // no /proc to ask
     if (owner.space != ownNamespace()) return false;             // another namespace's number
     const std::optional<std::uint64_t> start = startOf(owner.pid);
@@ -121,8 +179,10 @@ int linkUnnamed(int fd, int folder, const std::string& name) {
 std::string freshTemporaryName() {
     const std::optional<std::uint64_t> random = randomNumber();
     if (!random) return {};
-    char name[96];
-    std::snprintf(name, sizeof name, "%.*s%llu-%ld-%llu-%016llx", static_cast<int>(prefix.size()), prefix.data(),
+    const auto idOrZero = [](const std::string& id) { return id.empty() ? "0" : id.c_str(); };
+    char name[192];
+    std::snprintf(name, sizeof name, "%.*s%s-%s-%llu-%ld-%llu-%016llx", static_cast<int>(prefix.size()),
+                  prefix.data(), idOrZero(ownMachine()), idOrZero(ownBoot()),
                   static_cast<unsigned long long>(ownNamespace()), static_cast<long>(::getpid()),
                   static_cast<unsigned long long>(ownStart()), static_cast<unsigned long long>(*random));
     return name;
@@ -141,6 +201,8 @@ int Temporary::create(mode_t mode) {
     // Read now rather than in the moment between naming the file and the rename.
     (void)ownStart();
     (void)ownNamespace();
+    (void)ownMachine();
+    (void)ownBoot();
 #ifdef O_TMPFILE
     if (!seam::writeSeam().noUnnamedFiles) {
         fd_ = Descriptor(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
@@ -217,7 +279,7 @@ void removeAbandonedTemporaries(int folder) {
         if (!owner) continue;
         struct stat info {};
         if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || !processGone(*owner)) continue;
+        if (!S_ISREG(info.st_mode) || whoOwns(info.st_uid) != OwnerIs::caller || !abandoned(*owner)) continue;
         ::unlinkat(folder, entry->d_name, 0);
     }
     ::closedir(entries);

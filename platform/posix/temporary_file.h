@@ -1,12 +1,17 @@
 // The file a write fills before it takes the target's name, in the target's own
 // folder. Where the file system allows, it has no name until it is complete, so
-// a process killed while writing leaves nothing. Names, where one is needed,
-// are unguessable (getrandom) and say whose they are, ".c3widescreen-PIDNS-PID-
-// START-RANDOM": the PID namespace (the inode of /proc/self/ns/pid), the
-// process and when it started. A later run in the folder can then prove a
-// leftover abandoned (its own user's, of its own PID namespace, its process
-// gone) and remove it; a file of another namespace (a container sharing the
-// folder) is never taken for abandoned, since its process cannot be asked.
+// a process killed while writing leaves nothing. Names, where one is needed
+// (and for the whole write on file systems without unnamed files: FUSE, NFS),
+// are unguessable (getrandom) and say whose they are,
+// ".c3widescreen-MACHINE-BOOT-PIDNS-PID-START-RANDOM": the host (its machine
+// id), its boot (the kernel's boot id), the PID namespace (the inode of
+// /proc/self/ns/pid), the process and when it started. A later run in the
+// folder can then prove a leftover abandoned and remove it: its own user's,
+// made on this host, and either in an earlier boot or by a process of its own
+// PID namespace that is gone. A file of another host (a folder on a network
+// share) or of another PID namespace (a container sharing the folder) is never
+// taken for abandoned, since its process cannot be asked; the initial PID
+// namespace has the same inode number on every host.
 #pragma once
 
 #include <sys/types.h>
@@ -54,7 +59,7 @@ std::string freshTemporaryName();
 
 // Removes the files in the folder that earlier runs of this user left, killed
 // between naming their file and the rename: names of the pattern, regular
-// files, this user's, of this PID namespace, of a process that no longer runs.
+// files, this user's, proven abandoned as above.
 void removeAbandonedTemporaries(int folder);
 
 }  // namespace c3ws::sys

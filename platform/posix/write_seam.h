@@ -8,7 +8,9 @@
 namespace c3ws::sys::seam {
 
 enum class Step {
+    found,     // the input is found by the walk; it is not open yet
     measured,  // the input is open and its size taken; nothing is read yet
+    read,      // the input's bytes are read; not yet known to be one state of it
     checked,  // the target is found and checked; no temporary file exists yet
     written,  // the bytes are in the temporary file and flushed; it has no name yet
     named,    // the temporary file has its name; next: the last check and the rename
@@ -18,6 +20,9 @@ struct WriteSeam {
     bool noUnnamedFiles = false;     // as on file systems without O_TMPFILE
     bool noRenameNoReplace = false;  // as on systems without renameat2(RENAME_NOREPLACE)
     void (*pause)(Step) = nullptr;   // called at each step
+    // As a network file system that repeats a request: the rename or link into
+    // place is done, and the call still says this errno (ENOENT, EEXIST).
+    int movedYetReports = 0;
 };
 
 WriteSeam& writeSeam();

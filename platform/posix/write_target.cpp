@@ -46,6 +46,22 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// What a rename or link into place says, as the file system answered it.
+int reported(int failure) {
+    const int replayed = seam::writeSeam().movedYetReports;
+    return failure == 0 && replayed != 0 ? replayed : failure;
+}
+
+// Whether the target's name holds the very file written. A network file
+// system that repeats a request may answer with the repeat's error (ENOENT for
+// a rename done, EEXIST for a link made) after the first one did the move: the
+// build then has the name, and "nothing was written" would be false.
+bool tookTheName(int folder, const std::string& name, int file) {
+    struct stat target {}, written {};
+    return ::fstatat(folder, name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(file, &written) == 0 &&
+           sameFile(target, written);
+}
+
 }  // namespace
 
 struct WriteTarget::Held {
@@ -60,7 +76,7 @@ WriteResult refused(FileError error) { return WriteResult::failure(error); }
 // The bytes into the temporary file and the file into place, under the
 // target's name. The caller removes the temporary file on failure.
 WriteResult publish(const Walked& walked, IfExists ifExists, Temporary& temporary,
-                    std::span<const std::uint8_t> bytes, mode_t newMode) {
+                    std::span<const std::uint8_t> bytes, const SourceRights& source) {
     const int folder = walked.folder.get();
     const bool exists = walked.entry.valid();
     const auto failed = [](int code) { return refused(errorFrom(code)); };
@@ -78,10 +94,16 @@ WriteResult publish(const Walked& walked, IfExists ifExists, Temporary& temporar
 
     // A file that replaces another is private until it has the old one's
     // rights; a new one is made as cp makes a copy: with its input's
-    // permission bits, under the umask or the folder's default ACL.
+    // permission bits, under the umask or the folder's default ACL, and given
+    // no more than its input allowed before a byte is in it.
+    // A build is new content: whatever it was made from, no set-id or sticky bit.
+    const mode_t newMode = static_cast<mode_t>(source.permissions) & 0777;
     if (const int failure = temporary.create(exists ? 0600 : newMode); failure != 0) {
         // Names taken again and again are no target that exists.
         return failure == EEXIST ? refused(FileError::other) : failed(failure);
+    }
+    if (!exists) {
+        if (const int failure = giveNewFileRights(temporary.fd(), source); failure != 0) return failed(failure);
     }
     if (!writeAll(temporary.fd(), bytes)) return failed(errno);
     if (exists) {
@@ -90,13 +112,22 @@ WriteResult publish(const Walked& walked, IfExists ifExists, Temporary& temporar
     if (::fsync(temporary.fd()) != 0) return failed(errno);
     pause(seam::Step::written);
 
+    // Done, whatever the call said, where the name now holds the file written;
+    // its temporary name, if it still has one, goes.
+    const auto moved = [&](int failure) {
+        if (failure == 0 || !tookTheName(folder, walked.name, temporary.fd())) return failure;
+        (void)temporary.remove();
+        return 0;
+    };
     if (!exists) {
         // Never over anything: a file that appeared since the checks stays.
-        const int failure = temporary.named() ? temporary.moveAsNew(walked.name) : temporary.linkAs(walked.name);
+        const bool named = temporary.named();
+        const int failure =
+            moved(reported(named ? temporary.moveAsNew(walked.name) : temporary.linkAs(walked.name)));
         if (failure == EEXIST) {
             return refused(ifExists == IfExists::refuse ? FileError::exists : FileError::targetChanged);
         }
-        if (failure != 0) return temporary.named() ? moveFailed(failure) : failed(failure);
+        if (failure != 0) return named ? moveFailed(failure) : failed(failure);
         return {};
     }
     // No call both names an unnamed file and replaces another: it takes a
@@ -109,7 +140,7 @@ WriteResult publish(const Walked& walked, IfExists ifExists, Temporary& temporar
     if (::fstatat(folder, walked.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, walked.info)) {
         return refused(FileError::targetChanged);
     }
-    if (const int failure = temporary.moveOver(walked.name); failure != 0) return moveFailed(failure);
+    if (const int failure = moved(reported(temporary.moveOver(walked.name))); failure != 0) return moveFailed(failure);
     return {};
 }
 
@@ -135,9 +166,7 @@ WriteResult WriteTarget::write(std::span<const std::uint8_t> bytes, const Source
     removeAbandonedTemporaries(walked.folder.get());
 
     Temporary temporary(walked.folder.get());
-    // A build is new content: whatever it was made from, no set-id or sticky bit.
-    const mode_t newMode = static_cast<mode_t>(source.permissions) & 0777;
-    WriteResult result = publish(walked, held_->ifExists, temporary, bytes, newMode);
+    WriteResult result = publish(walked, held_->ifExists, temporary, bytes, source);
     if (result.error != FileError::none) {
         // Locked since the checks: the refusal is the folder's, not the user's rights.
         if (result.error == FileError::accessDenied && folderLocked(walked.folder.get())) {

@@ -196,6 +196,79 @@ TEST_F(Adversary, AHardLinkToASetuidProgramGivesNoSetuidBuild) {
     EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
+// The attack as measured: with protected_hardlinks off, another user in the
+// game group hard-links root's 0640 root:shadow file as c3.exe in the shared
+// game folder (2775 root:games). Root's run reads it, and its build, in that
+// setgid folder, takes the group games: the group bits meant for shadow must
+// not come with it, so the planter cannot read a near-copy of root's file.
+TEST_F(Adversary, ABuildInASetgidFolderLendsItsGroupNoBitsOfAnother) {
+    const gid_t games = users.shared, shadow = users.victim;
+    const std::string game = folder.file("game");
+    makeFolder(game, 0, 02775);
+    ASSERT_EQ(::chown(game.c_str(), 0, games), 0);
+    makeOwned(folder.file("secret"), standIn(), 0, 0640);
+    ASSERT_EQ(::chown(folder.file("secret").c_str(), 0, shadow), 0);
+    ASSERT_EQ(::link(folder.file("secret").c_str(), (game + "/c3.exe").c_str()), 0);
+
+    const Ending ending = runToEnd({{"patch", "--item", "10"}, game, std::nullopt, {}, {}, true});
+    EXPECT_EQ(ending.status, 0) << ending.err;
+    const std::string build = game + "/1920x1080.exe";
+    struct stat made {};
+    ASSERT_EQ(::stat(build.c_str(), &made), 0);
+    EXPECT_EQ(made.st_gid, games) << "the setgid folder's group";
+    EXPECT_EQ(made.st_mode & 07777, 0600u) << std::oct << (made.st_mode & 07777);
+    const int opened = testing::runAsMember(users.attacker, games, [&] {
+        const int fd = ::open(build.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0 ? 1 : 0;
+    });
+    EXPECT_EQ(opened, 0) << "the planter reads the build of root's file";
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+}
+
+// In a user namespace every id it does not map reads as the overflow id
+// (65534): under unshare -U the caller's own id as well, so another user's
+// link looked like the caller's and was followed; under unshare -r root's
+// links (/dev/stdin among them) were refused as a user "nobody"'s. Both are
+// refused, in words that say the owner is not mapped, in either language.
+TEST_F(Adversary, UnmappedOwnersAreSaidSo) {
+    if (!fs::exists("/usr/bin/unshare")) GTEST_SKIP() << "no unshare(1) here";
+    if (testing::runInNamespace(users.victim, testing::UserNamespace::selfAsRoot, [] { return 0; }) != 0) {
+        GTEST_SKIP() << "the kernel makes no user namespace here";
+    }
+    makeFolder(folder.file("private"), users.victim, 0700);
+    makeOwned(folder.file("private/c3.exe"), standIn(), users.victim, 0600);
+    const std::string link = folder.file("shared/c3.exe");
+    fs::create_symlink(folder.file("private/c3.exe"), link);
+    ASSERT_EQ(::lchown(link.c_str(), users.attacker, users.attacker), 0);
+    const std::string output = folder.file("private/out.exe");
+
+    struct Case {
+        const char* name;
+        const char* unshare;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"unshare -r: root's /dev/stdin", "-r", "/dev/stdin"},
+        {"unshare -U: another user's link to the caller's own file", "-U", link},
+    };
+    for (const Case& c : cases) {
+        for (const bool english : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (english ? ", in English" : ""));
+            const int in = ::open(folder.file("private/c3.exe").c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(in, 0);
+            const Ending ending = runToEnd({{"patch", "--item", "6", "--input", c.input, "--output", output},
+                                            folder.path(), users.victim, {}, {"/usr/bin/unshare", c.unshare},
+                                            english, in});
+            ::close(in);
+            EXPECT_EQ(ending.status, inputProblem) << ending.err;
+            expectOneLine(ending.err, {c.input, english ? "is not mapped in this user namespace" : "没有映射"});
+            EXPECT_EQ(ending.err.find("nobody"), std::string::npos) << ending.err;
+            EXPECT_FALSE(fs::exists(output));
+        }
+    }
+}
+
 // A real race, bounded: the attacker swaps their own folder in /tmp with a link
 // to the victim's closed folder as fast as it can, while the victim writes into
 // the attacker's folder again and again. Whatever the timing, the victim's

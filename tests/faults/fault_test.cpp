@@ -4,9 +4,12 @@
 // exit status and one-line message the help promises.
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include <regex>
 #include <thread>
 
+#include "patch/resolution_item.h"
 #include "platform/system.h"
 #include "tests/cli/run_cli.h"
 #include "tests/faults/process.h"
@@ -207,8 +211,10 @@ TEST_F(Faults, SetuidTargetsNeverGainRights) {
     EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
-// Pipes and devices as input or output, also through a link, refused at once
-// with what they are; a FIFO without a writer must not hold the program up.
+// Pipes, devices and kernel files as input or output, also through a link,
+// refused at once with what they are; a FIFO without a writer must not hold
+// the program up, and a file of /proc, whose size is not its length, is no
+// input that changed while it was read.
 TEST_F(Faults, PipesAndDevicesAreRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0666), 0);
     fixtures::makeDevice(folder.file("device"));
@@ -223,13 +229,15 @@ TEST_F(Faults, PipesAndDevicesAreRefusedAtOnce) {
         const char* what;
     };
     static constexpr Case cases[] = {
-        {"FIFO as input", "fifo", "out.exe", inputProblem, "命名管道"},
-        {"linked FIFO as input", "fifo-link", "out.exe", inputProblem, "命名管道"},
+        {"FIFO as input", "fifo", "out.exe", inputProblem, "管道（FIFO）"},
+        {"linked FIFO as input", "fifo-link", "out.exe", inputProblem, "管道（FIFO）"},
         {"device as input", "device", "out.exe", inputProblem, "设备"},
-        {"FIFO as output", "c3.exe", "fifo", outputProblem, "命名管道"},
-        {"linked FIFO as output", "c3.exe", "fifo-link", outputProblem, "命名管道"},
+        {"FIFO as output", "c3.exe", "fifo", outputProblem, "管道（FIFO）"},
+        {"linked FIFO as output", "c3.exe", "fifo-link", outputProblem, "管道（FIFO）"},
         {"device as output", "c3.exe", "device", outputProblem, "设备"},
         {"linked device as output", "c3.exe", "device-link", outputProblem, "设备"},
+        {"a kernel file as input", "/proc/self/status", "out.exe", inputProblem, "内核提供的文件"},
+        {"a kernel file as output", "c3.exe", "/proc/sys/kernel/overflowuid", outputProblem, "内核提供的文件"},
     };
     for (const Case& c : cases) {
         for (const bool force : {false, true}) {
@@ -264,7 +272,7 @@ TEST_F(Faults, KilledAtAnyMomentLeavesTheTargetWholeAndNoTemporaryFile) {
     ASSERT_EQ(runToEnd(patch(target, true)).status, 0);
     const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
-    const std::regex ownTemporary(R"(\.c3widescreen-\d+-\d+-\d+-[0-9a-f]{16})");
+    const std::regex ownTemporary(R"(\.c3widescreen-([0-9a-f]{32}|0)-([0-9a-f]{32}|0)-\d+-\d+-\d+-[0-9a-f]{16})");
     std::mt19937 random(12);
     std::uniform_int_distribution<long> moment(0, whole.count() * 11 / 10);
     int finished = 0;
@@ -316,6 +324,121 @@ TEST_F(Faults, RacingRunsWithoutForceNeverReplace) {
         EXPECT_EQ(fixtures::readFile(target), standin::expectedBuild(standIn(), one.status == 0 ? 6 : 10));
     }
     EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+}
+
+// A program rewrites page 0 of c3.exe through a shared mapping, again and
+// again: after its first write no time stamp moves, and builds made from a
+// page half old, half new were reported as written (297 of 300). A run that
+// may take a read lease (the file's owner, or root) refuses the input as in
+// use by another program, every time. (A run that may not compares two reads;
+// a writer stopped halfway leaves a state that holds still, which no reader
+// tells from a file written that way: files_test.cpp holds that path.)
+TEST_F(Faults, AnInputRewrittenThroughASharedMappingIsNeverUsed) {
+    const Bytes before = standIn();
+    Bytes after = before;
+    for (std::size_t i = 0; i < 4096; ++i) after[i] = static_cast<std::uint8_t>(~after[i]);
+
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(input().c_str(), O_RDWR | O_CLOEXEC);
+        void* page = fd < 0 ? MAP_FAILED : ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (page == MAP_FAILED) ::_exit(1);
+        for (;;) {
+            std::memcpy(page, after.data(), 4096);
+            std::memcpy(page, before.data(), 4096);
+        }
+    }
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } stop{writer};
+
+    for (int run = 0; run < 30; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const bool english = run % 2 == 1;
+        Launch launch = patch(folder.file("out.exe"), false);
+        launch.english = english;
+        const Ending ending = runToEnd(launch);
+        EXPECT_EQ(ending.status, inputProblem) << ending.err;
+        expectOneLine(ending.err, {input(), english ? "in use by another program" : "正被其他程序使用"});
+        EXPECT_FALSE(fs::exists(folder.file("out.exe")));
+    }
+    EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+}
+
+// An input given as a link of the run's own standard input (patch --input
+// /dev/stdin < GAME/c3.exe): without --output the build goes beside the file
+// read, in the folder its walk ended in, never beside the link as typed (in
+// /dev, or in /proc/self/fd, which the folder of the path names). An input
+// found in a folder of the system's own asks for --output; whatever stands
+// behind the link, the words say what it is.
+TEST_F(Faults, ARedirectedInputsBuildGoesBesideTheFileRead) {
+    SKIP_UNLESS_ROOT();  // to put a game file in /dev
+    const std::string game = folder.file("game");
+    fs::create_directory(game);
+    fixtures::writeFile(game + "/c3.exe", standIn());
+    const std::string inDev = "/dev/c3ws-" + std::to_string(::getpid());
+    fs::create_directory(inDev);
+    fixtures::writeFile(inDev + "/c3.exe", standIn());
+    struct RemoveDev {
+        std::string path;
+        ~RemoveDev() { fs::remove_all(path); }
+    } removeDev{inDev};
+    const std::string build = std::string(defaultFileName(6));
+
+    enum class From { gameFile, fileInDev, pipe, null };
+    struct Case {
+        const char* name;
+        const char* input;
+        From from;
+        int status;
+        const char* says;  // with the status: the path written, or the cause's words
+    };
+    static constexpr Case cases[] = {
+        {"/dev/stdin", "/dev/stdin", From::gameFile, 0, nullptr},
+        {"/proc/self/fd/0", "/proc/self/fd/0", From::gameFile, 0, nullptr},
+        {"/dev/fd/0", "/dev/fd/0", From::gameFile, 0, nullptr},
+        {"a file in a folder of /dev", "/dev/stdin", From::fileInDev, outputProblem, "--output"},
+        {"a pipe", "/proc/self/fd/0", From::pipe, inputProblem, "管道（FIFO）"},
+        {"/dev/null", "/proc/self/fd/0", From::null, inputProblem, "设备"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ends[2] = {-1, -1};
+        int in = -1;
+        switch (c.from) {
+            case From::gameFile: in = ::open((game + "/c3.exe").c_str(), O_RDONLY | O_CLOEXEC); break;
+            case From::fileInDev: in = ::open((inDev + "/c3.exe").c_str(), O_RDONLY | O_CLOEXEC); break;
+            case From::pipe:
+                ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+                in = ends[0];
+                break;
+            case From::null: in = ::open("/dev/null", O_RDONLY | O_CLOEXEC); break;
+        }
+        ASSERT_GE(in, 0);
+        Launch launch{{"patch", "--item", "6", "--input", c.input}, folder.path(), {}, {}, {}, false, in};
+        const Ending ending = Child(launch).wait(std::chrono::seconds(10));
+        ::close(in);
+        if (ends[1] >= 0) ::close(ends[1]);
+        EXPECT_EQ(ending.status, c.status) << ending.err;
+        if (c.status == 0) {
+            EXPECT_TRUE(fs::exists(game + "/" + build) &&
+                        fixtures::readFile(game + "/" + build) == fixtures::expectedBuild(standIn(), 6))
+                << "no build beside the file read";
+            fs::remove(game + "/" + build);
+        } else {
+            // A refused output is named as it would have been made.
+            expectOneLine(ending.err, {c.status == outputProblem ? inDev + "/" + build : c.input, c.says});
+        }
+        EXPECT_EQ(fixtures::listing(inDev), std::vector<std::string>{inDev + "/c3.exe"}) << "made in /dev";
+        EXPECT_FALSE(fs::exists("/dev/" + build)) << "made in /dev";
+        EXPECT_EQ(fixtures::listing(folder.path()),
+                  (std::vector<std::string>{folder.file("c3.exe"), game, game + "/c3.exe"}));
+    }
 }
 
 // Sparse files: the size alone is refused, before anything is read.

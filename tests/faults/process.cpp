@@ -49,6 +49,7 @@ Child::Child(const Launch& launch) {
         if (null < 0 || ::dup2(null, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(launch.folder.c_str()) != 0) {
             ::_exit(127);
         }
+        if (launch.standardInput >= 0 && ::dup2(launch.standardInput, 0) < 0) ::_exit(127);
         if (launch.addressSpace && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
         if (launch.user && (::setgroups(0, nullptr) != 0 || ::setgid(*launch.user) != 0 ||
                             ::setuid(*launch.user) != 0)) {

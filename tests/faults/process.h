@@ -23,6 +23,7 @@ struct Launch {
     std::optional<std::size_t> addressSpace;  // bytes of address space allowed
     std::vector<std::string> wrapper;  // a program that runs the command line (strace …)
     bool english = false;              // in the English locale; else the Chinese one
+    int standardInput = -1;            // a descriptor it reads as its standard input
 };
 
 struct Ending {

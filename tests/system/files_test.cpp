@@ -1,6 +1,7 @@
 // Whole-file reads and writes on a real file system. The write is the one that
 // must never leave a half-written executable or a stray temporary file behind.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -8,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/posix/write_seam.h"
 #include "platform/system.h"
 #include "tests/fixtures/fixtures.h"
+#include "tests/system/other_users.h"
 
 namespace c3ws::sys {
 namespace {
@@ -97,6 +102,178 @@ TEST(ReadWholeFile, AnInputChangedWhileItIsReadIsRefused) {
     seam::writeSeam() = {};
 }
 
+// The name the walk found is swapped between the walk and the open: the file
+// checked is not the one that would be read. It is the input changed, in those
+// words, not a loop of links, a missing file or a pipe; and where the folder
+// the walk held is gone, the folder was removed.
+TEST(ReadWholeFile, ANameChangedBetweenTheWalkAndTheOpenIsAChangedInput) {
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& folder);
+        FileError error;
+    };
+    static constexpr Case cases[] = {
+        {"swapped for a link",
+         [](const std::string& folder) {
+             fs::rename(folder + "/c3.exe", folder + "/moved.exe");
+             fs::create_symlink("moved.exe", folder + "/c3.exe");
+         },
+         FileError::inputChanged},
+        {"removed", [](const std::string& folder) { fs::remove(folder + "/c3.exe"); }, FileError::inputChanged},
+        {"swapped for another file",
+         [](const std::string& folder) {
+             fixtures::writeFile(folder + "/other.exe", Bytes(10, 2));
+             fs::rename(folder + "/other.exe", folder + "/c3.exe");
+         },
+         FileError::inputChanged},
+        {"swapped for a FIFO",
+         [](const std::string& folder) {
+             fs::remove(folder + "/c3.exe");
+             ASSERT_EQ(::mkfifo((folder + "/c3.exe").c_str(), 0666), 0);
+         },
+         FileError::inputChanged},
+        {"its folder removed", [](const std::string& folder) { fs::remove_all(folder); }, FileError::folderMoved},
+    };
+    static const Case* current = nullptr;
+    static std::string at;
+    seam::writeSeam().pause = [](seam::Step step) {
+        if (step == seam::Step::found) current->change(at);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TemporaryFolder folder;
+        at = folder.file("game");
+        current = &c;
+        fs::create_directory(at);
+        fixtures::writeFile(at + "/c3.exe", Bytes(10, 1));
+        const FileRead read = readWholeFile(at + "/c3.exe");
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_TRUE(read.bytes.empty());
+    }
+    seam::writeSeam() = {};
+}
+
+// Files the kernel makes up as they are read: their size is not their length
+// (4096 or 0 by stat, another count read), and none is a c3.exe. Refused for
+// what they are before they are opened, not as an input that changed.
+TEST(ReadWholeFile, AKernelFileIsNoFileOnADisk) {
+    int tried = 0;
+    for (const char* path : {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/power/state",
+                             "/proc/self/status", "/proc/sys/kernel/overflowuid", "/proc/cpuinfo"}) {
+        SCOPED_TRACE(path);
+        struct stat info {};
+        if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode)) continue;  // not on this kernel
+        ++tried;
+        const FileRead read = readWholeFile(path);
+        EXPECT_EQ(read.error, FileError::notOnDisk);
+        EXPECT_TRUE(read.bytes.empty());
+    }
+    EXPECT_GT(tried, 0) << "no kernel file to read here";
+}
+
+// A program rewrites c3.exe through a shared mapping, which moves no time
+// stamp after its first write: the size and change time let a page half old,
+// half new through. Where the reader owns the file (or is root) a read lease
+// tells: none is granted while anyone may write the file, and an open for
+// writing during the read breaks it. Elsewhere the file is read twice and the
+// two reads compared.
+TEST(ReadWholeFile, AnInputWrittenThroughASharedMappingIsNeverUsed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to read as the file's owner and as another user";
+    const std::optional<testing::OtherUsers> users = testing::otherUsers();
+    ASSERT_TRUE(users.has_value());
+    enum class During { nothing, writesThroughTheMapping, opensForWriting };
+    struct Case {
+        const char* name;
+        bool owner;     // the reader owns the file: it may take a lease
+        bool mapped;    // a writable shared mapping of the file is held throughout
+        During during;  // what happens once the bytes are read, before they are checked
+        FileError error;
+    };
+    static constexpr Case cases[] = {
+        {"left alone, the owner reading", true, false, During::nothing, FileError::none},
+        {"left alone, another user reading", false, false, During::nothing, FileError::none},
+        {"mapped for writing, the owner reading", true, true, During::writesThroughTheMapping, FileError::inUse},
+        {"mapped for writing, another user reading", false, true, During::writesThroughTheMapping,
+         FileError::inputChanged},
+        {"opened for writing meanwhile, the owner reading", true, false, During::opensForWriting,
+         FileError::inputChanged},
+    };
+    static During during = During::nothing;
+    static std::uint8_t* page = nullptr;
+    static std::string file;
+    seam::writeSeam().pause = [](seam::Step step) {
+        if (step != seam::Step::read) return;
+        if (during == During::writesThroughTheMapping) std::memset(page, 0x5A, 4096);
+        // Blocks no one: the open fails at once, and the break it asks for stays.
+        if (during == During::opensForWriting) ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TemporaryFolder folder;
+        ::chmod(folder.path().c_str(), 0755);
+        file = folder.file("c3.exe");
+        const Bytes content = fixtures::pseudoRandomBytes(1'200'000);
+        fixtures::writeFile(file, content);
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        during = c.during;
+        const int error = testing::runAs(c.owner ? 0 : users->victim, [&] {
+            void* mapping = MAP_FAILED;
+            if (c.mapped) {
+                const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+                mapping = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+                ::close(fd);
+                if (mapping == MAP_FAILED) return 200;
+                page = static_cast<std::uint8_t*>(mapping);
+                // The first write through the mapping moves the time stamps; no later one does.
+                *static_cast<volatile std::uint8_t*>(mapping) = page[0];
+            }
+            const FileRead read = readWholeFile(file);
+            if (read.error == FileError::none && Bytes(read.bytes.begin(), read.bytes.end()) != content) return 201;
+            if (read.error != FileError::none && !read.bytes.empty()) return 202;
+            return static_cast<int>(read.error);
+        });
+        EXPECT_EQ(error, static_cast<int>(c.error)) << "201: bytes of no one state; 202: bytes with an error";
+    }
+    seam::writeSeam() = {};
+}
+
+// On a FUSE file system a lease sees only the writers of this mount: the
+// folder it serves (here bindfs's) is written beneath it. There the file is
+// read twice under the lease as well.
+TEST(ReadWholeFile, OnFuseAWriteBeneathTheLeaseIsSeen) {
+    if (::geteuid() != 0 || std::system("command -v bindfs >/dev/null") != 0) {
+        GTEST_SKIP() << "needs root and bindfs (CI has both)";
+    }
+    const TemporaryFolder folder;
+    fs::create_directory(folder.file("real"));
+    fs::create_directory(folder.file("fuse"));
+    const std::string mount = "bindfs " + folder.file("real") + " " + folder.file("fuse") + " 2>/dev/null";
+    if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a FUSE file system here";
+    struct Unmount {
+        std::string where;
+        ~Unmount() { (void)std::system(("fusermount -u " + where + " 2>/dev/null || umount -l " + where).c_str()); }
+    } unmount{folder.file("fuse")};
+    const std::string beneath = folder.file("real/c3.exe");
+    fixtures::writeFile(beneath, fixtures::pseudoRandomBytes(200'000));
+    // Written through a shared mapping of the folder served: after the first
+    // write no time stamp moves, and the lease on the FUSE file knows nothing.
+    const int fd = ::open(beneath.c_str(), O_RDWR | O_CLOEXEC);
+    void* mapping = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(mapping, MAP_FAILED);
+    static volatile std::uint8_t* page;
+    page = static_cast<std::uint8_t*>(mapping);
+    page[0] = page[0];
+    seam::writeSeam().pause = [](seam::Step step) {
+        if (step == seam::Step::read) page[0] = static_cast<std::uint8_t>(page[0] ^ 0xFF);
+    };
+    const FileRead read = readWholeFile(folder.file("fuse/c3.exe"));
+    seam::writeSeam() = {};
+    ::munmap(mapping, 4096);
+    EXPECT_EQ(read.error, FileError::inputChanged);
+    EXPECT_TRUE(read.bytes.empty());
+}
+
 // A relative path is taken from the working folder.
 TEST(ReadWholeFile, RelativePath) {
     const TemporaryFolder folder;
@@ -173,6 +350,51 @@ TEST(ReplaceWholeFile, SymbolicLinkKeepsPointingAtTheReplacedFile) {
         EXPECT_EQ(fixtures::readFile(folder.file(c.target)), content);
         EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
         EXPECT_TRUE(fixtures::writeLeftovers(folder.file("game")).empty());
+    }
+}
+
+// Nothing is made in a folder of the system's own: in /dev (and below it, on
+// its file system), a name made is no device and no game file; in /proc and
+// /sys a name made would be an order to the kernel. A kernel file that exists
+// there is no file on a disk either. /dev/shm, a tmpfs of its own, is an
+// ordinary folder.
+TEST(ReplaceWholeFile, NothingIsMadeInTheSystemsOwnFolders) {
+    const std::string name = "c3ws-" + std::to_string(::getpid());
+    const std::string inDev = "/dev/" + name;
+    struct Case {
+        std::string path;
+        FileError error;
+    };
+    const Case cases[] = {
+        {inDev + ".exe", FileError::systemFolder},
+        {inDev + "/1920x1080.exe", FileError::systemFolder},
+        {"/proc/" + name + ".exe", FileError::systemFolder},
+        {"/sys/" + name + ".exe", FileError::systemFolder},
+        {"/proc/sys/kernel/overflowuid", FileError::notOnDisk},
+        {"/dev/shm/" + name + ".exe", FileError::none},
+    };
+    std::error_code ignored;
+    const bool devFolder = fs::create_directory(inDev, ignored);  // root only
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (fs::path(c.path).parent_path() == inDev && !devFolder) continue;
+        if (c.error == FileError::none && !fs::is_directory("/dev/shm")) continue;
+        for (const IfExists ifExists : {IfExists::refuse, IfExists::replace}) {
+            if (c.error == FileError::notOnDisk && ifExists == IfExists::refuse) continue;  // a name taken, first
+            EXPECT_EQ(checkTarget(c.path, ifExists).error, c.error);
+            EXPECT_EQ(replaceWholeFile(c.path, Bytes(10, 1), ifExists).error, c.error);
+            if (c.error == FileError::none) {
+                EXPECT_EQ(fixtures::readFile(c.path), Bytes(10, 1));
+                fs::remove(c.path);
+            } else if (c.error == FileError::systemFolder) {
+                EXPECT_FALSE(fs::exists(c.path, ignored)) << "made in a system folder";
+                fs::remove(c.path, ignored);
+            }
+        }
+    }
+    if (devFolder) {
+        EXPECT_EQ(fixtures::listing(inDev), std::vector<std::string>{});
+        fs::remove_all(inDev, ignored);
     }
 }
 

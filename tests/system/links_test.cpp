@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/system.h"
 #include "tests/fixtures/fixtures.h"
@@ -133,6 +134,83 @@ TEST_F(Links, FollowedOnlyWhenTheWritersOrRoots) {
         }
         fs::remove_all(folder.file("shared"));
         fs::remove_all(folder.file("private"));
+    }
+}
+
+// In a user namespace, every id it does not map reads as the overflow id: under
+// unshare -U the caller's own id as well, so another user's link looked like
+// the caller's; under unshare -r root's links looked like a user "nobody"'s. A
+// link of that id is never the caller's nor root's, and where the id is no
+// real user here the refusal says that its owner is not mapped, naming no one.
+TEST_F(Links, AnUnmappedOwnerIsNeverTheCallerNorRoot) {
+    using testing::UserNamespace;
+    enum Outcome { followed, othersLink, unmappedOwner, anythingElse };
+    struct Case {
+        const char* name;
+        UserNamespace space;
+        uid_t runner;
+        uid_t linkOwner;  // as this namespace sees it
+        Outcome outcome;
+    };
+    const uid_t overflow = 65534;
+    const Case cases[] = {
+        {"unshare -U: another user's link, which reads as the caller's own id", UserNamespace::unmapped,
+         users.victim, users.attacker, unmappedOwner},
+        {"unshare -U as root: another user's link", UserNamespace::unmapped, 0, users.attacker, unmappedOwner},
+        {"unshare -U: root's link", UserNamespace::unmapped, users.victim, 0, unmappedOwner},
+        {"unshare -r: root's link, which reads as the overflow id", UserNamespace::selfAsRoot, users.victim, 0,
+         unmappedOwner},
+        {"unshare -r: another user's link", UserNamespace::selfAsRoot, users.victim, users.attacker, unmappedOwner},
+        {"unshare -r: the caller's own link, root inside", UserNamespace::selfAsRoot, users.victim, users.victim,
+         followed},
+        {"no namespace: a link of the overflow id, the caller running as that id", UserNamespace::same, overflow,
+         overflow, othersLink},
+        {"no namespace: the caller's own link", UserNamespace::same, users.victim, users.victim, followed},
+    };
+    ASSERT_EQ(std::to_string(overflow), [] {
+        std::string id;
+        std::ifstream("/proc/sys/kernel/overflowuid") >> id;
+        return id;
+    }()) << "the cases take the kernel's default overflow id";
+    const auto outcomeOf = [](FileError error, const std::optional<RefusedLink>& link) {
+        if (error == FileError::none) return followed;
+        if (error != FileError::unsafeLink || !link) return anythingElse;
+        if (link->why == LinkRefusal::othersLink && !link->owner.empty()) return othersLink;
+        if (link->why == LinkRefusal::unmappedOwner && link->owner.empty()) return unmappedOwner;
+        return anythingElse;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string privateFolder = folder.file("private");
+        fs::create_directory(privateFolder);
+        const std::string config = privateFolder + "/config";
+        fixtures::writeFile(config, Bytes{'o', 'l', 'd'});
+        for (const std::string& path : {privateFolder, config}) ASSERT_EQ(::chown(path.c_str(), c.runner, c.runner), 0);
+        ASSERT_EQ(::chmod(privateFolder.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(config.c_str(), 0600), 0);
+        const std::string shared = folder.file("shared");
+        fs::create_directory(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        const std::string link = shared + "/out.exe";
+        fs::create_symlink(config, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+
+        const int read = testing::runInNamespace(c.runner, c.space, [&] {
+            const FileRead result = readWholeFile(link);
+            return static_cast<int>(outcomeOf(result.error, result.link));
+        });
+        if (read == testing::noNamespace) GTEST_SKIP() << "the kernel makes no user namespace here";
+        EXPECT_EQ(read, c.outcome) << "reading";
+        const int written = testing::runInNamespace(c.runner, c.space, [&] {
+            const WriteResult result = replaceWholeFile(link, Bytes{'n', 'e', 'w'});
+            return static_cast<int>(outcomeOf(result.error, result.link));
+        });
+        EXPECT_EQ(written, c.outcome) << "writing";
+        const Bytes expected = c.outcome == followed ? Bytes{'n', 'e', 'w'} : Bytes{'o', 'l', 'd'};
+        EXPECT_EQ(fixtures::readFile(config), expected);
+        EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+        fs::remove_all(shared);
+        fs::remove_all(privateFolder);
     }
 }
 

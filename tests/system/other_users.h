@@ -34,6 +34,18 @@ int runAs(uid_t user, const std::function<int()>& work);
 // The same, with one more group the user is a member of (a shared "games" group).
 int runAsMember(uid_t user, gid_t group, const std::function<int()>& work);
 
+// The user namespace a child acts in: this one, a new one with no map (unshare
+// -U: every id, the child's own included, reads as the overflow id), or a new
+// one that maps only the child's own id, to root (unshare -r).
+enum class UserNamespace { same, unmapped, selfAsRoot };
+
+// What runInNamespace gives back when the kernel makes no such namespace.
+inline constexpr int noNamespace = 254;
+
+// Runs the work in a child process as the user, in a user namespace of that
+// kind, and gives back what the work returned; -1 if the child failed.
+int runInNamespace(uid_t user, UserNamespace space, const std::function<int()>& work);
+
 // Switches fs.protected_symlinks on and puts the old value back at the end:
 // the tests compare the program's rule with the kernel's.
 class KernelLinkRule {

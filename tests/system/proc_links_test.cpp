@@ -191,5 +191,77 @@ TEST(ProcLinks, AnotherMountNamespacesRootIsNotThisRoot) {
     fs::remove("/c3ws-other-root.exe", ignored);
 }
 
+// A process in another mount namespace that shares this root folder
+// (unshare -m) but mounts a file system of its own on srv: /proc/PID/root,
+// /proc/PID/cwd and a folder it holds open lead to the very folder they stand
+// for, and the names after them are still that namespace's, not this one's.
+// Another user's srv/c3.exe here must be neither read nor written in its place.
+TEST(ProcLinks, AnotherMountNamespacesFoldersAreNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to make a mount namespace (CI runs as root)";
+    const TemporaryFolder folder;
+    const std::string srv = folder.file("srv");
+    fs::create_directory(srv);
+    fixtures::writeFile(srv + "/c3.exe", Bytes(10, 0x66));  // this namespace's: another user's
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int held = -1;
+        if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            ::mount("tmpfs", srv.c_str(), "tmpfs", 0, "size=1m") == 0 && ::chdir(folder.path().c_str()) == 0) {
+            const int fd = ::open((srv + "/c3.exe").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            if (fd >= 0 && ::write(fd, "theirs", 6) == 6) held = ::open(".", O_RDONLY | O_DIRECTORY);
+            if (fd >= 0) ::close(fd);
+        }
+        (void)::write(ready[1], &held, sizeof held);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    int held = -1;
+    ASSERT_EQ(::read(ready[0], &held, sizeof held), static_cast<ssize_t>(sizeof held));
+    ::close(ready[0]);
+    struct Ending {
+        pid_t child;
+        ~Ending() {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    } ending{child};
+    if (held < 0) GTEST_SKIP() << "cannot make a mount namespace here";
+
+    const std::string process = "/proc/" + std::to_string(child);
+    struct Case {
+        const char* name;
+        std::string link;  // the /proc link on the path
+        std::string below;  // the rest of the path, to the folder with c3.exe
+    };
+    const Case cases[] = {
+        {"its root", process + "/root", folder.path() + "/srv"},
+        {"its working folder", process + "/cwd", "srv"},
+        {"a folder it holds open", process + "/fd/" + std::to_string(held), "srv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string below = c.link + "/" + (c.below.front() == '/' ? c.below.substr(1) : c.below);
+        ASSERT_EQ(fixtures::readFile(below + "/c3.exe"), (Bytes{'t', 'h', 'e', 'i', 'r', 's'}))
+            << "the kernel's own lookup reaches that namespace's file";
+
+        const FileRead read = readWholeFile(below + "/c3.exe");
+        EXPECT_EQ(read.error, FileError::linkElsewhere);
+        EXPECT_TRUE(read.bytes.empty());
+        for (const char* name : {"c3.exe", "1920x1080.exe"}) {
+            const WriteResult written = replaceWholeFile(below + "/" + name, Bytes(3, 1));
+            EXPECT_EQ(written.error, FileError::linkElsewhere) << name;
+            EXPECT_EQ(written.link.value_or(RefusedLink{}).path, c.link);
+        }
+        EXPECT_EQ(fixtures::readFile(srv + "/c3.exe"), Bytes(10, 0x66)) << "this namespace's file was written";
+        EXPECT_EQ(fixtures::listing(srv), std::vector<std::string>{srv + "/c3.exe"});
+    }
+    // The caller's own links still lead where they stand for.
+    const FileRead own = readWholeFile("/proc/self/cwd/" + fs::relative(srv + "/c3.exe").string());
+    EXPECT_EQ(own.error, FileError::none);
+}
+
 }  // namespace
 }  // namespace c3ws::sys

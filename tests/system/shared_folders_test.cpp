@@ -17,6 +17,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "platform/posix/write_seam.h"
 #include "platform/system.h"
@@ -51,6 +53,7 @@ using SharedFolders = testing::AsOtherUsers;
 // Another user's file there could be rewritten by that user afterwards, or be a
 // hard link the writer must not be steered into.
 TEST_F(SharedFolders, AnotherUsersFileInAStickyFolderIsNotReplaced) {
+    using testing::UserNamespace;
     struct Case {
         const char* name;
         Who folderOwner;
@@ -58,6 +61,7 @@ TEST_F(SharedFolders, AnotherUsersFileInAStickyFolderIsNotReplaced) {
         Who fileOwner;
         Who writer;
         bool replaced;
+        UserNamespace space = UserNamespace::same;
     };
     static constexpr Case cases[] = {
         {"root over another user's file in /tmp", Who::root, 01777, Who::attacker, Who::root, false},
@@ -68,6 +72,12 @@ TEST_F(SharedFolders, AnotherUsersFileInAStickyFolderIsNotReplaced) {
         {"root over a file of the folder's owner", Who::victim, 01777, Who::victim, Who::root, true},
         {"not sticky: the folder's rights decide", Who::root, 0777, Who::attacker, Who::root, true},
         {"sticky but written by its owner only", Who::root, 01755, Who::attacker, Who::root, true},
+        // Without a map every id reads as the overflow id: the file, the folder
+        // and the caller alike. Nothing then proves the file the caller's.
+        {"unshare -U: another user's file, which reads as the caller's", Who::root, 01777, Who::attacker,
+         Who::victim, false, UserNamespace::unmapped},
+        {"unshare -U: the caller's own file, which reads as anyone's", Who::root, 01777, Who::victim, Who::victim,
+         false, UserNamespace::unmapped},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,13 +90,15 @@ TEST_F(SharedFolders, AnotherUsersFileInAStickyFolderIsNotReplaced) {
         ASSERT_EQ(::chown(target.c_str(), uidOf(c.fileOwner), uidOf(c.fileOwner)), 0);
         ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
 
-        const int error = testing::runAs(uidOf(c.writer), [&] {
+        // The refusal names whose file it is, where this namespace can name them.
+        const std::string owner =
+            c.space == UserNamespace::unmapped ? "" : "uid " + std::to_string(uidOf(c.fileOwner));
+        const int error = testing::runInNamespace(uidOf(c.writer), c.space, [&] {
             const WriteResult result = replaceWholeFile(target, Bytes(30, 0x44));
-            if (result.error == FileError::othersFile && result.owner != "uid " + std::to_string(users.attacker)) {
-                return 100;  // the refusal must name whose file it is
-            }
+            if (result.error == FileError::othersFile && result.owner != owner) return 100;
             return static_cast<int>(result.error);
         });
+        if (error == testing::noNamespace) GTEST_SKIP() << "the kernel makes no user namespace here";
         EXPECT_EQ(error, static_cast<int>(c.replaced ? FileError::none : FileError::othersFile));
         EXPECT_EQ(fixtures::readFile(target), c.replaced ? Bytes(30, 0x44) : Bytes(20, 0x33));
         const FileState after = stateOf(target);
@@ -141,22 +153,38 @@ bool setFlags(const std::string& path, int lock) {
 class LockedFolders : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "needs root, to lock a folder (CI runs as root)";
+        const std::optional<OtherUsers> found = testing::otherUsers();
+        if (!found) GTEST_SKIP() << "needs root, to lock a folder (CI runs as root)";
+        users = *found;
+        ::chmod(folder.path().c_str(), 0755);
         fs::create_directory(locked);
         fixtures::writeFile(locked + "/out.exe", Bytes(20, 0x33));
+        ::chmod((locked + "/out.exe").c_str(), 0666);
         if (!setFlags(locked, 0)) GTEST_SKIP() << "no inode flags here: " << std::strerror(errno);
     }
     void TearDown() override {
         seam::writeSeam() = {};
         setFlags(locked, 0);
     }
+    // Who writes: root, in a folder it may list; or a member of the folder's
+    // group, which may write it but not list it (0730), so that the folder is
+    // held as a path only.
+    void lockedFolderIs(bool listed) {
+        ASSERT_EQ(::chown(locked.c_str(), 0, users.shared), 0);
+        ASSERT_EQ(::chmod(locked.c_str(), listed ? 0755 : 0730), 0);
+    }
+    int asWriter(bool listed, const std::function<int()>& work) {
+        return listed ? work() : testing::runAsMember(users.victim, users.shared, work);
+    }
 
+    OtherUsers users{};
     const TemporaryFolder folder;
     const std::string locked = folder.file("locked");
 };
 
 // chattr +a or +i on the folder: nothing is made in it, a new name or a
-// replacement alike, and the refusal says why.
+// replacement alike, and the refusal says why, also to a writer who may not
+// list the folder.
 TEST_F(LockedFolders, AreRefusedBeforeAnythingIsMade) {
     struct Case {
         const char* name;
@@ -169,40 +197,78 @@ TEST_F(LockedFolders, AreRefusedBeforeAnythingIsMade) {
         {"immutable, replacing", FS_IMMUTABLE_FL, "out.exe"},
         {"immutable, a new name", FS_IMMUTABLE_FL, "new.exe"},
     };
-    for (const bool named : {false, true}) {
-        seam::writeSeam().noUnnamedFiles = named;
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (named ? ", named temporary file" : ""));
-            ASSERT_TRUE(setFlags(locked, c.flags));
-            const std::string target = locked + "/" + c.target;
-            EXPECT_EQ(checkTarget(target, IfExists::replace).error, FileError::folderLocked);
-            const WriteResult result = replaceWholeFile(target, Bytes(30, 0x44));
-            EXPECT_EQ(result.error, FileError::folderLocked);
-            EXPECT_EQ(result.leftBehind, "");
-            ASSERT_TRUE(setFlags(locked, 0));
-            EXPECT_EQ(fixtures::readFile(locked + "/out.exe"), Bytes(20, 0x33));
-            EXPECT_FALSE(fs::exists(locked + "/new.exe"));
-            EXPECT_TRUE(fixtures::writeLeftovers(locked).empty());
+    for (const bool listed : {true, false}) {
+        for (const bool named : {false, true}) {
+            seam::writeSeam().noUnnamedFiles = named;
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (named ? ", named temporary file" : "") +
+                             (listed ? "" : ", a folder the writer may not list"));
+                lockedFolderIs(listed);
+                ASSERT_TRUE(setFlags(locked, c.flags));
+                const std::string target = locked + "/" + c.target;
+                const int checked = asWriter(listed, [&] { return static_cast<int>(checkTarget(target, IfExists::replace).error); });
+                EXPECT_EQ(checked, static_cast<int>(FileError::folderLocked));
+                const int written = asWriter(listed, [&] {
+                    const WriteResult result = replaceWholeFile(target, Bytes(30, 0x44));
+                    return result.leftBehind.empty() ? static_cast<int>(result.error) : 100;
+                });
+                EXPECT_EQ(written, static_cast<int>(FileError::folderLocked)) << "100: a file left behind";
+                ASSERT_TRUE(setFlags(locked, 0));
+                EXPECT_EQ(fixtures::readFile(locked + "/out.exe"), Bytes(20, 0x33));
+                EXPECT_FALSE(fs::exists(locked + "/new.exe"));
+                EXPECT_TRUE(fixtures::writeLeftovers(locked).empty());
+            }
         }
     }
 }
 
 // The folder turns append-only after the checks (root's chattr in the moment
 // between naming the temporary file and the rename): the rename fails, and the
-// file that cannot be removed is named rather than left unsaid.
+// file that cannot be removed is named rather than left unsaid, with the
+// folder's lock as the cause, also to a writer who may not list the folder.
 TEST_F(LockedFolders, AFolderLockedDuringTheWriteNamesWhatItLeaves) {
-    static std::string lockedFolder;
-    lockedFolder = locked;
-    seam::writeSeam().pause = [](seam::Step step) {
-        if (step == seam::Step::named) setFlags(lockedFolder, FS_APPEND_FL);
-    };
-    const WriteResult result = replaceWholeFile(locked + "/out.exe", Bytes(30, 0x44));
-    ASSERT_TRUE(setFlags(locked, 0));
-    EXPECT_EQ(result.error, FileError::folderLocked);
-    const std::vector<std::string> left = fixtures::writeLeftovers(locked);
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(fs::path(result.leftBehind), fs::path(left[0]));
-    EXPECT_EQ(fixtures::readFile(locked + "/out.exe"), Bytes(20, 0x33));
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "a folder the writer may list" : "a folder the writer may not list");
+        lockedFolderIs(listed);
+        // The writer, perhaps another user in a child, asks root to lock the
+        // folder and waits; it tells what it left through a third pipe.
+        int ask[2], done[2], told[2];
+        ASSERT_EQ(::pipe(ask), 0);
+        ASSERT_EQ(::pipe(done), 0);
+        ASSERT_EQ(::pipe(told), 0);
+        static int askFd, doneFd;
+        askFd = ask[1];
+        doneFd = done[0];
+        std::thread root([&] {
+            char byte = 0;
+            if (::read(ask[0], &byte, 1) == 1) setFlags(locked, FS_APPEND_FL);
+            (void)::write(done[1], &byte, 1);
+        });
+        seam::writeSeam().pause = [](seam::Step step) {
+            if (step != seam::Step::named) return;
+            char byte = 0;
+            (void)::write(askFd, &byte, 1);
+            (void)::read(doneFd, &byte, 1);
+        };
+        const int error = asWriter(listed, [&] {
+            const WriteResult result = replaceWholeFile(locked + "/out.exe", Bytes(30, 0x44));
+            (void)::write(told[1], result.leftBehind.data(), result.leftBehind.size());
+            return static_cast<int>(result.error);
+        });
+        seam::writeSeam().pause = nullptr;
+        root.join();
+        ::close(told[1]);
+        char leftBehind[512] = {};
+        (void)::read(told[0], leftBehind, sizeof leftBehind - 1);
+        for (const int fd : {ask[0], ask[1], done[0], done[1], told[0]}) ::close(fd);
+        ASSERT_TRUE(setFlags(locked, 0));
+        EXPECT_EQ(error, static_cast<int>(FileError::folderLocked));
+        const std::vector<std::string> left = fixtures::writeLeftovers(locked);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(fs::path(leftBehind), fs::path(left[0]));
+        EXPECT_EQ(fixtures::readFile(locked + "/out.exe"), Bytes(20, 0x33));
+        fs::remove(left[0]);
+    }
 }
 
 }  // namespace

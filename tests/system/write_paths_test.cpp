@@ -16,12 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 
 #include "platform/posix/write_seam.h"
 #include "platform/system.h"
 #include "tests/fixtures/fixtures.h"
+#include "tests/system/other_users.h"
 
 namespace c3ws::sys {
 namespace {
@@ -180,6 +182,31 @@ TEST_P(WritePaths, ATemporaryFileRemovedMeanwhileIsSaidSo) {
     }
 }
 
+// A network file system that repeats a request answers with the repeat's
+// error once the first did the move: ENOENT for a rename done, EEXIST for a
+// link made. The build has the name then: that is a write done, never a
+// failure that says nothing was written.
+TEST_P(WritePaths, AMoveDoneIsNoFailureWhateverTheCallSays) {
+    const std::string target = folder.file("out.exe");
+    for (const bool replacing : {true, false}) {
+        for (const int answer : {ENOENT, EEXIST}) {
+            SCOPED_TRACE(std::string(replacing ? "replacing" : "a new file") + ", " + std::strerror(answer));
+            if (replacing) {
+                fixtures::writeFile(target, Bytes(10, 1));
+            } else {
+                fs::remove(target);
+            }
+            seam::writeSeam().movedYetReports = answer;
+            const WriteResult result =
+                replaceWholeFile(target, content, replacing ? IfExists::replace : IfExists::refuse);
+            seam::writeSeam().movedYetReports = 0;
+            EXPECT_EQ(result.error, FileError::none);
+            EXPECT_EQ(fixtures::readFile(target), content);
+            EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
+        }
+    }
+}
+
 // The folder is swapped for a link to another folder once it has been checked:
 // the write goes on in the folder that was checked, and the other is untouched.
 TEST_P(WritePaths, FolderSwappedAfterTheChecksIsNotFollowed) {
@@ -269,14 +296,35 @@ pid_t goneProcess() {
     return child;
 }
 
-// Only what can be proven abandoned is removed: the pattern, a regular file,
-// the same user, a process that is gone (or whose number a later process took).
 // The PID namespace this process's numbers belong to, as temporary names carry it.
 std::string ownPidNamespace() {
     struct stat info {};
     return ::stat("/proc/self/ns/pid", &info) == 0 ? std::to_string(info.st_ino) : "0";
 }
 
+// A 128-bit id of the system as temporary names carry it: lowercase
+// hexadecimal, no dashes; "" where there is none.
+std::string systemId(const char* path) {
+    std::string text;
+    std::ifstream(path) >> text;
+    std::erase(text, '-');
+    return text.size() == 32 ? text : std::string();
+}
+
+// This host and this boot, as every run on them names its temporary files.
+std::string thisHost() {
+    return ".c3widescreen-" + systemId("/etc/machine-id") + "-" + systemId("/proc/sys/kernel/random/boot_id") + "-";
+}
+
+// A name of this host, this boot and this PID namespace whose process is gone.
+std::string abandonedName() {
+    return thisHost() + ownPidNamespace() + "-" + std::to_string(goneProcess()) + "-1-0123456789abcdef";
+}
+
+// Only what can be proven abandoned is removed: the pattern, a regular file,
+// the same user, made on this host, and either in an earlier boot or by a
+// process of this PID namespace that is gone (or whose number a later process
+// took). What another host made (a network share) is never judged from here.
 TEST(AbandonedTemporaries, OnlyProvenOnesAreRemoved) {
     const TemporaryFolder folder;
     const std::string self = std::to_string(::getpid());
@@ -284,8 +332,23 @@ TEST(AbandonedTemporaries, OnlyProvenOnesAreRemoved) {
     ASSERT_NE(selfStart, "0") << "no /proc";
     const std::string space = ownPidNamespace() + "-";
     ASSERT_NE(space, "0-") << "no /proc/self/ns";
+    const std::string machine = systemId("/etc/machine-id");
+    const std::string boot = systemId("/proc/sys/kernel/random/boot_id");
+    if (machine.empty()) GTEST_SKIP() << "no /etc/machine-id: no leftover is provably this host's";
+    ASSERT_FALSE(boot.empty()) << "no boot id";
     const std::string otherSpace = std::to_string(std::stoull(ownPidNamespace()) + 1) + "-";
-    const pid_t gone = goneProcess();
+    // Another 128-bit id: the first digit changed.
+    const auto other = [](std::string id) {
+        id[0] = id[0] == 'a' ? 'b' : 'a';
+        return id;
+    };
+    const std::string here = thisHost();
+    const std::string earlierBoot = ".c3widescreen-" + machine + "-" + other(boot) + "-";
+    const std::string otherHost = ".c3widescreen-" + other(machine) + "-" + boot + "-";
+    const std::string otherHostEarlierBoot = ".c3widescreen-" + other(machine) + "-" + other(boot) + "-";
+    const std::string initialSpace = "4026531836-";  // the initial PID namespace's inode, on every host
+    const std::string gone = std::to_string(goneProcess());
+    const std::string live = self + "-" + selfStart;
 
     struct Case {
         std::string name;
@@ -293,24 +356,36 @@ TEST(AbandonedTemporaries, OnlyProvenOnesAreRemoved) {
     };
     const std::string random = "-0123456789abcdef";
     const Case cases[] = {
-        {".c3widescreen-" + space + std::to_string(gone) + "-" + selfStart + random, true},
-        {".c3widescreen-" + space + self + "-" + std::to_string(startOf(::getpid()) - 1) + random, true},
-        {".c3widescreen-" + space + self + "-" + selfStart + random, false},  // a live process's file
+        {here + space + gone + "-" + selfStart + random, true},
+        {here + space + self + "-" + std::to_string(startOf(::getpid()) - 1) + random, true},
+        {here + space + live + random, false},  // a live process's file
         // Another PID namespace's number (a container sharing the folder): its
         // process cannot be asked here, whatever this namespace says of that number.
-        {".c3widescreen-" + otherSpace + std::to_string(gone) + "-" + selfStart + random, false},
-        {".c3widescreen-" + otherSpace + self + "-" + std::to_string(startOf(::getpid()) - 1) + random, false},
-        // The name without a namespace that earlier versions gave: whose is unknown.
-        {".c3widescreen-" + std::to_string(gone) + "-" + selfStart + random, false},
-        {".c3widescreen-" + space + std::to_string(gone) + "-" + selfStart + "-0123456789ABCDEF", false},
-        {".c3widescreen-" + space + std::to_string(gone) + "-" + selfStart + "-0123", false},
-        {".c3widescreen-" + space + std::to_string(gone) + "-0-6b8b4567", false},
+        {here + otherSpace + gone + "-" + selfStart + random, false},
+        {here + otherSpace + self + "-" + std::to_string(startOf(::getpid()) - 1) + random, false},
+        // An earlier boot of this host: none of its processes runs, whatever the numbers.
+        {earlierBoot + space + live + random, true},
+        {earlierBoot + initialSpace + live + random, true},
+        // Another host sharing the folder: its run may be live, with numbers that
+        // mean something else here, in a PID namespace of the same inode number.
+        {otherHost + space + gone + "-" + selfStart + random, false},
+        {otherHost + initialSpace + gone + "-" + selfStart + random, false},
+        {otherHostEarlierBoot + space + gone + "-" + selfStart + random, false},
+        // A run that could not tell its host or its boot.
+        {".c3widescreen-0-" + boot + "-" + space + gone + "-" + selfStart + random, false},
+        {".c3widescreen-" + machine + "-0-" + space + gone + "-" + selfStart + random, false},
+        // The names earlier versions gave, without a host and a boot, or without a
+        // namespace either: whose they are is unknown.
+        {".c3widescreen-" + space + gone + "-" + selfStart + random, false},
+        {".c3widescreen-" + gone + "-" + selfStart + random, false},
+        {here + space + gone + "-" + selfStart + "-0123456789ABCDEF", false},
+        {here + space + gone + "-" + selfStart + "-0123", false},
+        {here + space + gone + "-0-6b8b4567", false},
         {".c3widescreen-XXXXXX", false},
-        {"c3widescreen-" + space + std::to_string(gone) + "-" + selfStart + random, false},
+        {"c3widescreen-" + machine + "-" + boot + "-" + space + gone + "-" + selfStart + random, false},
     };
     for (const Case& c : cases) fixtures::writeFile(folder.file(c.name), Bytes(3, 1));
-    const std::string folderLike =
-        ".c3widescreen-" + space + std::to_string(gone) + "-" + selfStart + "-fedcba9876543210";
+    const std::string folderLike = here + space + gone + "-" + selfStart + "-fedcba9876543210";
     fs::create_directory(folder.file(folderLike));
 
     ASSERT_EQ(replaceWholeFile(folder.file("out.exe"), Bytes(5, 2)).error, FileError::none);
@@ -374,24 +449,31 @@ TEST(AbandonedTemporaries, AnotherPidNamespacesLiveFileIsKept) {
     EXPECT_TRUE(fixtures::writeLeftovers(folder.path()).empty());
 }
 
-// Another user's leftover is not this run's to judge.
+// Another user's leftover is not this run's to judge, also in a user namespace
+// without a map, where that user's id and the caller's read as the same number.
 TEST(AbandonedTemporaries, AnotherUsersAreKept) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to own a file as another user (CI runs as root)";
-    const TemporaryFolder folder;
-    const pid_t gone = goneProcess();
-    const std::string name = ".c3widescreen-" + ownPidNamespace() + "-" + std::to_string(gone) + "-1-0123456789abcdef";
-    fixtures::writeFile(folder.file(name), Bytes(3, 1));
-    ASSERT_EQ(::chown(folder.file(name).c_str(), 61234, 61234), 0);
-    ASSERT_EQ(replaceWholeFile(folder.file("out.exe"), Bytes(5, 2)).error, FileError::none);
-    EXPECT_TRUE(fs::exists(folder.file(name)));
+    for (const testing::UserNamespace space : {testing::UserNamespace::same, testing::UserNamespace::unmapped}) {
+        SCOPED_TRACE(space == testing::UserNamespace::same ? "this namespace" : "unshare -U");
+        const TemporaryFolder folder;
+        const std::string name = abandonedName();
+        fixtures::writeFile(folder.file(name), Bytes(3, 1));
+        ASSERT_EQ(::chown(folder.file(name).c_str(), 61234, 61234), 0);
+        const int error = testing::runInNamespace(0, space, [&] {
+            return static_cast<int>(replaceWholeFile(folder.file("out.exe"), Bytes(5, 2)).error);
+        });
+        if (error == testing::noNamespace) GTEST_SKIP() << "the kernel makes no user namespace here";
+        ASSERT_EQ(error, static_cast<int>(FileError::none));
+        EXPECT_TRUE(fs::exists(folder.file(name)));
+    }
 }
 
-// Names a third party cannot guess: this process's PID namespace, its number,
-// when it started, and 64 random bits, new for every file; names taken already
-// do not stop a write.
+// Names a third party cannot guess: this host, its boot, this process's PID
+// namespace, its number, when it started, and 64 random bits, new for every
+// file; names taken already do not stop a write.
 TEST(TemporaryNames, AreUnguessable) {
     const TemporaryFolder folder;
-    const std::regex pattern("\\.c3widescreen-" + ownPidNamespace() + "-" + std::to_string(::getpid()) + "-" +
+    const std::regex pattern("\\" + thisHost() + ownPidNamespace() + "-" + std::to_string(::getpid()) + "-" +
                              std::to_string(startOf(::getpid())) + "-[0-9a-f]{16}");
     std::vector<std::string> seen;
     seam::writeSeam().pause = [](Step step) {
@@ -405,7 +487,7 @@ TEST(TemporaryNames, AreUnguessable) {
     };
     // What a predictable name would have been: taken in advance.
     for (int serial = 0; serial < 50; ++serial) {
-        fixtures::writeFile(folder.file(".c3widescreen-" + ownPidNamespace() + "-" + std::to_string(::getpid()) + "-" +
+        fixtures::writeFile(folder.file(thisHost() + ownPidNamespace() + "-" + std::to_string(::getpid()) + "-" +
                                         std::to_string(serial) + "-6b8b4567"),
                             {});
     }
