@@ -72,10 +72,13 @@ check_authenticode() {
   openssl x509 -noout -checkend 0 <<< "$certificate" >/dev/null ||
     fail "the certificate in $pkcs12 has expired ($(openssl x509 -noout -enddate <<< "$certificate"))"
 
-  local subject time_stamp="no time stamp"
+  # The version is part of what makes the bytes: another one may encode the
+  # same signature otherwise.
+  local subject tool time_stamp="no time stamp"
   subject=$(openssl x509 -noout -subject -nameopt RFC2253 <<< "$certificate")
+  tool=$(osslsigncode --version 2>/dev/null | sed -n '1s/,.*//p')
   [ -z "$timestamp_url" ] || time_stamp="time stamp from $timestamp_url"
-  programs_line="Windows programs: Authenticode, SHA-256, signed by ${subject#subject=}, $time_stamp"
+  programs_line="Windows programs: Authenticode ($tool), SHA-256, signed by ${subject#subject=}, $time_stamp"
 }
 
 check_sums() {

@@ -76,9 +76,9 @@ while IFS='|' read -r what status first second setting; do
     _ "$got" "$status" "$said" "$first" "$second"
 done <<EOF
 no setting: one line, unsigned|0|Unsigned release: .*||
-the key and its password file|0|Windows programs: Authenticode, SHA-256, signed by CN=c3widescreen test signer, no time stamp|SHA256SUMS: unsigned .*|$pkcs12 $password
+the key and its password file|0|Windows programs: Authenticode \(osslsigncode [0-9.]+\), SHA-256, signed by CN=c3widescreen test signer, no time stamp|SHA256SUMS: unsigned .*|$pkcs12 $password
 an OpenPGP key alone|0|Windows programs: unsigned .*|SHA256SUMS: OpenPGP, signed by $gpg_key .*|$openpgp
-all three, and a time-stamp server|0|Windows programs: Authenticode, .*, time stamp from http://127.0.0.1:9/|SHA256SUMS: OpenPGP, .*|$pkcs12 $password $openpgp $timestamp
+all three, and a time-stamp server|0|Windows programs: Authenticode .*, time stamp from http://127.0.0.1:9/|SHA256SUMS: OpenPGP, .*|$pkcs12 $password $openpgp $timestamp
 the key without its password file|1|sign-release.sh: C3WS_SIGN_PKCS12 is set, but not C3WS_SIGN_PASSWORD_FILE.*||$pkcs12
 the password file without the key|1|sign-release.sh: C3WS_SIGN_PASSWORD_FILE is set, but not C3WS_SIGN_PKCS12.*||$password
 a time-stamp server without a key|1|sign-release.sh: C3WS_SIGN_TIMESTAMP_URL is set, but no key.*||$timestamp
