@@ -54,6 +54,11 @@ check_authenticode() {
   [ -f "$pkcs12" ] && [ -r "$pkcs12" ] || fail "C3WS_SIGN_PKCS12: cannot read $pkcs12"
   [ -f "$password_file" ] && [ -r "$password_file" ] ||
     fail "C3WS_SIGN_PASSWORD_FILE: cannot read $password_file"
+  # openssl takes the first line of the file, osslsigncode all of it less the
+  # line's end, CR LF included: only a file of one line ending in LF, or in
+  # nothing, is the same password to both.
+  [ "$(grep -c '' "$password_file")" -eq 1 ] && ! grep -q $'\r' "$password_file" ||
+    fail "C3WS_SIGN_PASSWORD_FILE: $password_file must hold the password alone, on one line ending in LF"
   command -v osslsigncode >/dev/null || fail "osslsigncode is not installed (apt-get install osslsigncode)"
   command -v openssl >/dev/null || fail "openssl is not installed (apt-get install openssl)"
 

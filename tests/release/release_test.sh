@@ -50,6 +50,8 @@ trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$GNUPGHOME"' EXIT
 keys=$work/keys
 gpg_key=$("$here/throwaway_keys.sh" "$keys") || { echo "FAILED: making the throwaway keys"; exit 1; }
 echo "not the password" > "$keys/wrong-password.txt"
+{ cat "$keys/password.txt"; echo "a second line"; } > "$keys/two-lines.txt"
+sed 's/$/\r/' "$keys/password.txt" > "$keys/crlf.txt"
 unset C3WS_SIGN_PKCS12 C3WS_SIGN_PASSWORD_FILE C3WS_SIGN_TIMESTAMP_URL C3WS_GPG_KEY
 pkcs12=C3WS_SIGN_PKCS12=$keys/signer.p12
 password=C3WS_SIGN_PASSWORD_FILE=$keys/password.txt
@@ -83,6 +85,8 @@ the key without its password file|1|sign-release.sh: C3WS_SIGN_PKCS12 is set, bu
 the password file without the key|1|sign-release.sh: C3WS_SIGN_PASSWORD_FILE is set, but not C3WS_SIGN_PKCS12.*||$password
 a time-stamp server without a key|1|sign-release.sh: C3WS_SIGN_TIMESTAMP_URL is set, but no key.*||$timestamp
 a key file that is not there|1|sign-release.sh: C3WS_SIGN_PKCS12: cannot read .*/missing.p12||C3WS_SIGN_PKCS12=$keys/missing.p12 $password
+a password file of two lines|1|sign-release.sh: C3WS_SIGN_PASSWORD_FILE: .*/two-lines.txt must hold the password alone, on one line ending in LF||$pkcs12 C3WS_SIGN_PASSWORD_FILE=$keys/two-lines.txt
+a password file ending in CR LF|1|sign-release.sh: C3WS_SIGN_PASSWORD_FILE: .*/crlf.txt must hold the password alone, on one line ending in LF||$pkcs12 C3WS_SIGN_PASSWORD_FILE=$keys/crlf.txt
 a wrong password|1|sign-release.sh: .*/signer.p12 does not open with the password in .*/wrong-password.txt.*||$pkcs12 C3WS_SIGN_PASSWORD_FILE=$keys/wrong-password.txt
 a web server's certificate|1|sign-release.sh: the certificate in .*/web-server.p12 is not for code signing .*TLS Web Server Authentication.*||C3WS_SIGN_PKCS12=$keys/web-server.p12 $password
 an expired certificate|1|sign-release.sh: the certificate in .*/expired.p12 has expired .*||C3WS_SIGN_PKCS12=$keys/expired.p12 $password
