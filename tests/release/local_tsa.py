@@ -32,10 +32,15 @@ ess_cert_id_alg = sha256
 
 def main() -> int:
     keys, requests, seconds = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
-    work = tempfile.mkdtemp(prefix="c3ws-tsa.")
-    config = os.path.join(work, "tsa.cnf")
-    with open(config, "w") as out:
-        out.write(CONFIG.format(folder=keys))
+    with tempfile.TemporaryDirectory(prefix="c3ws-tsa.") as work:
+        config = os.path.join(work, "tsa.cnf")
+        with open(config, "w") as out:
+            out.write(CONFIG.format(folder=keys))
+        serve(keys, config, requests, seconds)
+    return 0
+
+
+def serve(keys: str, config: str, requests: int, seconds: float) -> None:
     serial = os.path.join(keys, "tsa.serial")
     if not os.path.exists(serial):
         with open(serial, "w") as out:
@@ -71,7 +76,6 @@ def main() -> int:
         server.timeout = max(0.1, end - time.monotonic())
         server.handle_request()
     server.server_close()
-    return 0
 
 
 if __name__ == "__main__":
