@@ -8,7 +8,7 @@ run_packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-wqy-microh
 test_packages=("${run_packages[@]}" locales libx11-dev libgtest-dev libbenchmark-dev xdotool xxd hyperfine
                g++-mingw-w64-x86-64-posix wine wine64
                g++-mingw-w64-i686-posix wine32:i386
-               git python3 lintian dpkg-dev unzip man-db
+               git python3 lintian dpkg-dev unzip man-db osslsigncode openssl gnupg
                clang-14 libclang-rt-14-dev e2fsprogs strace bindfs
                tesseract-ocr tesseract-ocr-chi-sim fonts-dejavu-core)
 # Installed without the packages they recommend: of devscripts the release test

@@ -4,16 +4,28 @@
 #   c3widescreen-VERSION-windows-x86.zip   the same for 32-bit Windows
 #   c3widescreen_VERSION_amd64.deb         the Qt program and the command line
 #   SHA256SUMS
+#   SHA256SUMS.asc                         with C3WS_GPG_KEY: its OpenPGP signature
 # One commit gives the same bytes in any folder: the time stamps come from the
 # commit (SOURCE_DATE_EPOCH), and the builds carry no paths. A work tree with
 # changes not committed is refused, since its packages could not be made again.
 # A failed step stops the script with its message and leaves no dist/ behind.
 # C3WS_JOBS sets the build's parallel jobs (default: all processors).
+# With C3WS_SIGN_PKCS12 and C3WS_SIGN_PASSWORD_FILE the Windows programs in the
+# zips are signed (Authenticode), and still the same bytes for the same key;
+# scripts/sign-release.sh tells these settings. Without them the release is
+# unsigned and says so.
+# release.sh --check checks the work tree and the signing settings, and builds
+# nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 fail() { printf 'release.sh: %s\n' "$*" >&2; exit 1; }
+case "${1:-}" in
+    "") check_only="" ;;
+    --check) check_only=yes ;;
+    *) echo "usage: release.sh [--check]" >&2; exit 2 ;;
+esac
 
 git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
     fail "$root is not a git checkout; a release is made from a commit"
@@ -29,6 +41,13 @@ SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export TZ=UTC LC_ALL=C.UTF-8
 umask 022
 jobs=${C3WS_JOBS:-$(nproc)}
+
+# Before the builds: a key that does not open would otherwise fail only after them.
+echo "== signatures"
+scripts/sign-release.sh check
+[ -z "$check_only" ] || exit 0
+signing_programs=""
+[ -z "${C3WS_SIGN_PKCS12:-}" ] || signing_programs=yes
 
 work=$root/build/release
 stage=$work/dist
@@ -98,10 +117,15 @@ windows_text() {  # windows_text SOURCE TARGET
     { printf '\xef\xbb\xbf'; sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$1"; } > "$2"
 }
 for arch in x64 x86; do
-    begin "zip for Windows $arch"
     files=$work/zip-$arch
     mkdir -p "$files"
     cp "$work/windows-$arch/app/c3widescreen.exe" "$work/windows-$arch/cli/c3widescreen-cli.exe" "$files/"
+    # The copies are signed: the build's own stay as built, to compare with.
+    if [ -n "$signing_programs" ]; then
+        begin "sign the Windows $arch programs"
+        scripts/sign-release.sh programs "$files/c3widescreen.exe" "$files/c3widescreen-cli.exe"
+    fi
+    begin "zip for Windows $arch"
     windows_text packaging/windows/使用说明.txt "$files/使用说明.txt"
     windows_text LICENSE "$files/LICENSE"
     windows_text packaging/THIRD-PARTY-NOTICES.txt "$files/THIRD-PARTY-NOTICES.txt"
@@ -159,7 +183,12 @@ dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$tree" \
 begin "checksums"
 (cd "$stage" && sha256sum -- *.zip *.deb) > "$stage/SHA256SUMS.tmp"
 mv "$stage/SHA256SUMS.tmp" "$stage/SHA256SUMS"
+if [ -n "${C3WS_GPG_KEY:-}" ]; then
+    begin "sign SHA256SUMS"
+    scripts/sign-release.sh sums "$stage/SHA256SUMS"
+fi
 mv "$stage" "$root/dist"
 step=""
 echo "Release $version of $(git rev-parse --short=12 HEAD) in dist/:"
 cat "$root/dist/SHA256SUMS"
+[ ! -e "$root/dist/SHA256SUMS.asc" ] || echo "SHA256SUMS.asc: signed by $C3WS_GPG_KEY"

@@ -41,8 +41,9 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 fuzz/run.sh 5
 
-# The release: scripts/release.sh twice, in two folders (same SHA256SUMS), the
-# zips' command line under Wine in the windows preset's prefix, the .deb through
-# lintian, installed, used from the PATH and removed again.
+# The release: scripts/release.sh twice, in two folders, both signed with
+# throwaway keys (same SHA256SUMS; the signatures verified, and refused once a
+# byte is changed), the zips' programs under Wine in the windows preset's
+# prefix, the .deb through lintian, installed, used from the PATH and removed again.
 echo "== release"
 tests/release/release_test.sh "$PWD/build/windows/tests/win32/wineprefix"
