@@ -473,8 +473,12 @@ TEST(AbandonedTemporaries, AnotherUsersAreKept) {
 // file; names taken already do not stop a write.
 TEST(TemporaryNames, AreUnguessable) {
     const TemporaryFolder folder;
-    const std::regex pattern("\\" + thisHost() + ownPidNamespace() + "-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(startOf(::getpid())) + "-[0-9a-f]{16}");
+    // Built by appending: GCC 12 at -O3 takes "…" + std::string&& for an overlapping copy.
+    std::string expected = "\\";
+    expected += thisHost();
+    expected += ownPidNamespace() + "-" + std::to_string(::getpid()) + "-" + std::to_string(startOf(::getpid())) +
+                "-[0-9a-f]{16}";
+    const std::regex pattern(expected);
     std::vector<std::string> seen;
     seam::writeSeam().pause = [](Step step) {
         if (step == Step::named) atStep(step);

@@ -26,23 +26,24 @@ const Bytes caller = {1, 5, 0, 0, 0, 0, 0, 5, 21, 0, 0, 0, 0xE8, 0x03, 0, 0, 0xD
 const Bytes other = {1, 5, 0, 0, 0, 0, 0, 5, 21, 0, 0, 0, 0xE8, 0x03, 0, 0, 0xD0, 0x07, 0, 0,
                      0xB8, 0x0B, 0, 0, 0xEA, 0x03, 0, 0};                                      // …-1002
 
-Bytes entry(std::uint8_t type, std::uint8_t flags, std::uint32_t mask, const Bytes& sid) {
-    const std::size_t size = 8 + sid.size();
+// An entry: its type, flags and size, the mask, then what follows it (the SID;
+// for an object entry, flags and GUIDs first).
+Bytes entry(std::uint8_t type, std::uint8_t flags, std::uint32_t mask, const Bytes& rest) {
+    const std::size_t size = 8 + rest.size();
     Bytes bytes = {type, flags, static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
                    static_cast<std::uint8_t>(mask), static_cast<std::uint8_t>(mask >> 8),
                    static_cast<std::uint8_t>(mask >> 16), static_cast<std::uint8_t>(mask >> 24)};
-    bytes.insert(bytes.end(), sid.begin(), sid.end());
+    for (const std::uint8_t byte : rest) bytes.push_back(byte);
     return bytes;
 }
 
 // An object entry: the mask, then flags saying which GUIDs follow, one GUID, the SID.
 Bytes objectEntry(std::uint32_t mask, const Bytes& sid) {
-    Bytes bytes = entry(0x5, 0, mask, {});
-    bytes.insert(bytes.end(), {1, 0, 0, 0});
-    bytes.insert(bytes.end(), 16, 0xAB);
-    bytes.insert(bytes.end(), sid.begin(), sid.end());
-    bytes[2] = static_cast<std::uint8_t>(bytes.size());
-    return bytes;
+    Bytes rest(4 + 16, 0xAB);
+    rest[0] = 1;  // the object type's GUID follows
+    rest[1] = rest[2] = rest[3] = 0;
+    for (const std::uint8_t byte : sid) rest.push_back(byte);
+    return entry(0x5, 0, mask, rest);
 }
 
 Bytes acl(const std::vector<Bytes>& entries) {
