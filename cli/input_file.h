@@ -19,8 +19,8 @@ struct InputFile {
     std::string path;
     sys::FileBytes bytes;
     sys::SourceRights rights;  // a new output gets no more
-    // With KeepFolder::yes: the folder the input was found in, held, and how
-    // it is shown (sys::FileRead).
+    // With KeepFolder::yes (and only then): the folder the input was found in,
+    // held, and how it is shown (sys::FileRead).
     std::shared_ptr<sys::HeldFolder> folder;
     std::string folderShown;
     bool throughLink = false;

@@ -74,8 +74,8 @@ Outcome runPatch(const Arguments& arguments) {
     const std::string output = arguments.output.value_or(defaultOutputPath(input, item));
     const sys::IfExists ifExists = arguments.force ? sys::IfExists::replace : sys::IfExists::refuse;
     // Found and checked once; the write goes through what was checked.
-    sys::WriteTarget target = input.folder ? sys::WriteTarget(*input.folder, std::string(defaultFileName(item)), ifExists)
-                                           : sys::WriteTarget(output, ifExists);
+    sys::WriteTarget target = arguments.output ? sys::WriteTarget(output, ifExists)
+                                               : sys::WriteTarget(*input.folder, std::string(defaultFileName(item)), ifExists);
     if (target.checked().error != sys::FileError::none) return outputFailure(output, target.checked());
 
     // The build takes the image's place: no second buffer.

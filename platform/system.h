@@ -169,9 +169,10 @@ struct FileRead {
                                       // linkElsewhere
     // A new file made from the content is given no more (WriteTarget::write).
     SourceRights rights;
-    // With KeepFolder::yes: the folder the file was found in, and how the walk
-    // reached it ("" or ending in a separator); throughLink where a link on the
-    // path was followed, so that the folder is not the one the path names.
+    // With KeepFolder::yes, on every success: the folder the file was found in,
+    // and how the walk reached it ("" or ending in a separator); throughLink
+    // where a link on the path was followed, so that the folder is not the one
+    // the path names.
     std::shared_ptr<HeldFolder> folder;
     std::string folderShown;
     bool throughLink = false;

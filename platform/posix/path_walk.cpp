@@ -99,8 +99,6 @@ bool onProc(int folder) {
     return ::fstatfs(folder, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // The inode of procfs's own root: its links (self, thread-self, net) are the caller's.
 constexpr ino_t procRoot = 1;
 
@@ -148,7 +146,8 @@ std::optional<Walked> checksFail(const Pending& pending, const struct stat* reac
 
 Walked walkPath(const std::string& path) {
     if (path.empty()) return failed(FileError::notFound);
-    if (path.front() == '/') return walkPathFrom(openRoot(), "/", path);
+    // An absolute path starts at the root, which walkPathFrom opens itself.
+    if (path.front() == '/') return walkPathFrom(Descriptor(), "", path);
     return walkPathFrom(Descriptor(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)), "", path);
 }
 

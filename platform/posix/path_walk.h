@@ -42,6 +42,9 @@ struct Walked {
     bool linkFollowed = false;        // a link was followed anywhere on the path
 };
 
+// Whether two stats are of one file: the same device and inode.
+inline bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 Walked walkPath(const std::string& path);
 
 // The same walk from a folder already held (its descriptor handed over), shown

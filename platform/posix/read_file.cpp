@@ -20,15 +20,6 @@
 #include "platform/system.h"
 
 namespace c3ws::sys {
-namespace {
-
-void pause(seam::Step step) {
-    if (const auto hook = seam::writeSeam().pause) hook(step);
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-}  // namespace
 
 FileRead readWholeFile(const std::string& path, KeepFolder keep) {
     Walked walked = walkPath(path);
@@ -38,7 +29,7 @@ FileRead readWholeFile(const std::string& path, KeepFolder keep) {
     // (a tape rewinds), and opening a FIFO waits for a writer.
     if (const FileError kind = kindOf(walked.info.st_mode); kind != FileError::none) return FileRead::failure(kind);
     if (onKernelFileSystem(walked.entry.get())) return FileRead::failure(FileError::notOnDisk);
-    pause(seam::Step::found);
+    seam::pauseAt(seam::Step::found);
 
     // Non-blocking in case it was swapped for a FIFO since; checked again below.
     Descriptor fd(::openat(walked.folder.get(), walked.name.c_str(),
@@ -60,7 +51,7 @@ FileRead readWholeFile(const std::string& path, KeepFolder keep) {
     // Another file under the name since the walk: not the one that was checked.
     if (!sameFile(info, walked.info)) return FileRead::failure(FileError::inputChanged);
     if (static_cast<std::uint64_t>(info.st_size) > largestFileSize) return FileRead::failure(FileError::tooLarge);
-    pause(seam::Step::measured);
+    seam::pauseAt(seam::Step::measured);
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return FileRead::failure(errorFrom(errno));
 
@@ -81,7 +72,7 @@ FileRead readWholeFile(const std::string& path, KeepFolder keep) {
         if (n == 0) return FileRead::failure(FileError::inputChanged);  // it shrank while it was read
         done += static_cast<std::size_t>(n);
     }
-    pause(seam::Step::read);
+    seam::pauseAt(seam::Step::read);
     if (const FileError changed = guard.end(result.bytes); changed != FileError::none) {
         return FileRead::failure(changed);
     }

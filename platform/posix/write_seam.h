@@ -27,4 +27,9 @@ struct WriteSeam {
 
 WriteSeam& writeSeam();
 
+// Stops at the step where a test asked to; nothing otherwise.
+inline void pauseAt(Step step) {
+    if (const auto hook = writeSeam().pause) hook(step);
+}
+
 }  // namespace c3ws::sys::seam

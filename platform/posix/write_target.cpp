@@ -28,10 +28,6 @@ WriteSeam& writeSeam() {
 
 namespace {
 
-void pause(seam::Step step) {
-    if (const auto hook = seam::writeSeam().pause) hook(step);
-}
-
 bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -43,8 +39,6 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     }
     return true;
 }
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // What a rename or link into place says, as the file system answered it.
 int reported(int failure) {
@@ -90,7 +84,7 @@ WriteResult publish(const Walked& walked, IfExists ifExists, Temporary& temporar
             return failed(failure);
         }
     }
-    pause(seam::Step::checked);
+    seam::pauseAt(seam::Step::checked);
 
     // A file that replaces another is private until it has the old one's
     // rights; a new one is made as cp makes a copy: with its input's
@@ -110,7 +104,7 @@ WriteResult publish(const Walked& walked, IfExists ifExists, Temporary& temporar
         if (const int failure = kept.passOn(temporary.fd()); failure != 0) return failed(failure);
     }
     if (::fsync(temporary.fd()) != 0) return failed(errno);
-    pause(seam::Step::written);
+    seam::pauseAt(seam::Step::written);
 
     // Done, whatever the call said, where the name now holds the file written;
     // its temporary name, if it still has one, goes.
@@ -135,7 +129,7 @@ WriteResult publish(const Walked& walked, IfExists ifExists, Temporary& temporar
     if (const int failure = temporary.name(); failure != 0) {
         return failure == EEXIST ? refused(FileError::other) : failed(failure);
     }
-    pause(seam::Step::named);
+    seam::pauseAt(seam::Step::named);
     struct stat now {};
     if (::fstatat(folder, walked.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, walked.info)) {
         return refused(FileError::targetChanged);
@@ -148,15 +142,17 @@ WriteResult publish(const Walked& walked, IfExists ifExists, Temporary& temporar
 
 WriteTarget::WriteTarget(const std::string& path, IfExists ifExists)
     : held_(std::make_unique<Held>(Held{walkPath(path), ifExists})) {
-    checked_ = checkWalkedTarget(held_->walked, ifExists);
+    check(ifExists);
 }
 
 WriteTarget::WriteTarget(const HeldFolder& folder, const std::string& name, IfExists ifExists)
     : held_(std::make_unique<Held>(
           Held{walkPathFrom(Descriptor(::fcntl(folder.folder.get(), F_DUPFD_CLOEXEC, 0)), folder.shown, name),
                ifExists})) {
-    checked_ = checkWalkedTarget(held_->walked, ifExists);
+    check(ifExists);
 }
+
+void WriteTarget::check(IfExists ifExists) { checked_ = checkWalkedTarget(held_->walked, ifExists); }
 
 WriteTarget::~WriteTarget() = default;
 

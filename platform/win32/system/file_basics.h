@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/system.h"
+#include "platform/win32/system/file_namespace.h"
 #include "platform/win32/system/path_text.h"
 
 namespace c3ws::sys {
@@ -45,6 +46,9 @@ public:
 private:
     HANDLE handle_;
 };
+
+// The handle of an object the system's namespace holds (file_namespace.h).
+inline HANDLE handleOf(const Held& held) { return reinterpret_cast<HANDLE>(held.value()); }
 
 // The full form of a path, as the system resolves it: "Q:c3.exe" against Q:'s
 // current folder, "NUL" or "COM1.txt" to the device "\\.\NUL".

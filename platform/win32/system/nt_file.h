@@ -26,8 +26,6 @@ constexpr NTSTATUS statusFileIsFolder = static_cast<NTSTATUS>(0xC00000BA);
 constexpr NTSTATUS statusNotAFolder = static_cast<NTSTATUS>(0xC0000103);
 constexpr NTSTATUS statusDeletePending = static_cast<NTSTATUS>(0xC0000056);
 
-// The longest name one folder takes (NTFS, FAT's long names, Wine's hosts).
-constexpr std::size_t longestName = 255;
 
 // Opens the name relative to the folder's handle, synchronously. An empty name
 // opens the folder's own object again, with the rights and sharing asked for.

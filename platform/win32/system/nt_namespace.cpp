@@ -101,8 +101,6 @@ Caller readCaller() {
     return caller;
 }
 
-HANDLE handleOf(const Held& held) { return reinterpret_cast<HANDLE>(held.value()); }
-
 class NtNamespace final : public FileNamespace {
 public:
     FullPath fullPath(const std::wstring& path) override {

@@ -8,14 +8,6 @@ namespace {
 // The longest name one folder takes (NTFS, FAT's long names, Wine's hosts).
 constexpr std::size_t longestName = 255;
 
-bool isLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-
-// "C:\…", "\…", "\\…": a path the current folder plays no part in.
-bool isAbsolute(const std::wstring& path) {
-    if (!path.empty() && isSeparator(path[0])) return true;
-    return path.size() >= 3 && isLetter(path[0]) && path[1] == L':' && isSeparator(path[2]);
-}
-
 PathForm failed(FileError error) {
     PathForm form;
     form.error = error;

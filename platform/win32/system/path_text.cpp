@@ -12,6 +12,11 @@ wchar_t folded(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>
 }  // namespace
 
 bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool isAbsolute(std::wstring_view path) {
+    if (!path.empty() && isSeparator(path[0])) return true;
+    return path.size() >= 3 && isLetter(path[0]) && path[1] == L':' && isSeparator(path[2]);
+}
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool startsWithFolded(std::wstring_view text, std::wstring_view prefix) {

@@ -13,6 +13,9 @@ namespace c3ws::sys {
 bool isSeparator(wchar_t c);
 bool isSeparator(char c);
 
+// "C:\…", "\…", "\\…": a path the current folder plays no part in.
+bool isAbsolute(std::wstring_view path);
+
 // Compares with the letters A to Z folded, as far as paths need it.
 bool startsWithFolded(std::wstring_view text, std::wstring_view prefix);
 

@@ -44,9 +44,10 @@ bool look(HANDLE file, Look& seen) {
 
 FileRead readWholeFile(const std::string& path, KeepFolder keep) {
     FileNamespace& files = systemNamespace();
-    Walked walked = walkPath(files, win32::widen(path), keep == KeepFolder::yes ? WalkFor::readingWithFolder : WalkFor::reading);
+    const WalkFor purpose = keep == KeepFolder::yes ? WalkFor::readingWithFolder : WalkFor::reading;
+    Walked walked = walkPath(files, win32::widen(path), purpose);
     if (walked.error != FileError::none) return FileRead::failure(walked.error, walked.refusedLink);
-    const HANDLE file = reinterpret_cast<HANDLE>(walked.entry.value());
+    const HANDLE file = handleOf(walked.entry);
     // Its size and time are taken first: Wine reads the file's first bytes to
     // tell its kind, and what changes from then on must show.
     Look before;
@@ -74,7 +75,7 @@ FileRead readWholeFile(const std::string& path, KeepFolder keep) {
     }
     Look after;
     if (!look(file, after) || !(after == before)) return FileRead::failure(FileError::inputChanged);
-    if (keep == KeepFolder::yes && walked.folder.valid()) {
+    if (keep == KeepFolder::yes) {  // the walk for readingWithFolder always holds it
         result.folder = std::make_shared<HeldFolder>(HeldFolder{std::move(walked.folder), walked.folderShown});
         result.folderShown = win32::narrow(walked.folderShown);
         result.throughLink = walked.throughLink;

@@ -218,7 +218,7 @@ void removeAbandonedTemporaries(HANDLE folder) {
         // The caller's, or, elevated, made under the Administrators it then makes files as.
         const std::optional<std::wstring> fileOwner = files.securityOf(file).owner;
         if (!fileOwner || !isCallersOwn(files.caller(), *fileOwner) || !processGone(*owner)) continue;
-        setDeletion(reinterpret_cast<HANDLE>(file.value()), true);
+        setDeletion(handleOf(file), true);
     }
 }
 

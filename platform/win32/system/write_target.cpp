@@ -47,8 +47,6 @@ void pause(seam::Step step) {
     if (const auto hook = seam::fileSeam().pause) hook(step);
 }
 
-HANDLE handleOf(const sys::Held& held) { return reinterpret_cast<HANDLE>(held.value()); }
-
 // A rename that failed tells of the folder or the target, never of the bytes:
 // no "too large" or "out of memory" for it. Made relative to the folder held,
 // with the file held, it finds neither missing unless the system looks them up
