@@ -297,16 +297,9 @@ TEST_F(Adversary, FolderSwappedInARaceNeverSteersTheWrite) {
             for (;;) ::renameat2(AT_FDCWD, dir.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
         }
         // Stopped when the runs end, a failed check included, before anything is cleared away.
-        struct Stop {
-            pid_t pid;
-            ~Stop() {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        };
         int wrote = 0, refused = 0;
         {
-            const Stop stop{attacker};
+            const fixtures::KilledAtEnd stop(attacker);
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
             for (int run = 0; run < 60 && std::chrono::steady_clock::now() < end; ++run) {
                 const Ending ending =

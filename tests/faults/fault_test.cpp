@@ -349,13 +349,7 @@ TEST_F(Faults, AnInputRewrittenThroughASharedMappingIsNeverUsed) {
             std::memcpy(page, before.data(), 4096);
         }
     }
-    struct Stop {
-        pid_t pid;
-        ~Stop() {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } stop{writer};
+    const fixtures::KilledAtEnd stop(writer);
 
     for (int run = 0; run < 30; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));

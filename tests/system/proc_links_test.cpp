@@ -168,13 +168,7 @@ TEST(ProcLinks, AnotherMountNamespacesRootIsNotThisRoot) {
     char failed = 1;
     ASSERT_EQ(::read(ready[0], &failed, 1), 1);
     ::close(ready[0]);
-    struct Ending {
-        pid_t child;
-        ~Ending() {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        }
-    } ending{child};
+    const fixtures::KilledAtEnd ending(child);
     if (failed != 0) GTEST_SKIP() << "cannot make a mount namespace here";
 
     const std::string root = "/proc/" + std::to_string(child) + "/root";
@@ -221,13 +215,7 @@ TEST(ProcLinks, AnotherMountNamespacesFoldersAreNotFollowed) {
     int held = -1;
     ASSERT_EQ(::read(ready[0], &held, sizeof held), static_cast<ssize_t>(sizeof held));
     ::close(ready[0]);
-    struct Ending {
-        pid_t child;
-        ~Ending() {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        }
-    } ending{child};
+    const fixtures::KilledAtEnd ending(child);
     if (held < 0) GTEST_SKIP() << "cannot make a mount namespace here";
 
     const std::string process = "/proc/" + std::to_string(child);
